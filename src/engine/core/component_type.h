@@ -1,0 +1,254 @@
+#pragma once
+// What the engine knows of a component class: its name, how to make one, which
+// per-frame hooks it overrides, and its described fields. Built once per class
+// from the class's `Describe(Schema<T>&)`, the one description that serves the
+// content loader, cloning, and (through extension slots) the framework.
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Component;
+class Object;
+
+// Maps objects of an original tree to their clones while instantiating.
+class CloneMap {
+ public:
+  void Add(const Object* original, Object* clone) { map_[original] = clone; }
+  Object* Find(const Object* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+// How a field value is copied into a clone. References into the cloned tree
+// are remapped to the clones; everything else is copied as it is.
+template <class F>
+struct CloneValue {
+  static void Copy(const F& from, F& to, const CloneMap&) { to = from; }
+};
+template <class T>
+struct CloneValue<Ref<T>> {
+  static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
+    to = from;
+    T* p = from.get();
+    if (!p) return;
+    if (auto* o = dynamic_cast<const Object*>(p)) {
+      if (Object* c = map.Find(o)) {
+        if (auto* t = dynamic_cast<T*>(c)) to = Ref<T>(t, c->life());
+      }
+    }
+  }
+};
+template <class T>
+struct CloneValue<std::vector<T>> {
+  static void Copy(const std::vector<T>& from, std::vector<T>& to, const CloneMap& map) {
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) CloneValue<T>::Copy(from[i], to[i], map);
+  }
+};
+
+struct FieldInfo {
+  std::string name;
+  const std::type_info* type;
+  std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
+  // Type-erased access to the field of a component (for the content loader).
+  std::function<void*(Component&)> address;
+};
+
+enum HookBits : unsigned {
+  kHookStart = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookFixedUpdate = 1u << 3,
+};
+
+class ComponentType {
+ public:
+  template <class T>
+  static const ComponentType& Of();
+
+  const std::string& name() const { return name_; }
+  const std::type_info& type() const { return *type_; }
+  unsigned hooks() const { return hooks_; }
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  std::shared_ptr<Component> Create() const { return factory_(); }
+
+  // True when the class is T or derives from it (T may be an interface).
+  template <class T>
+  bool IsA() const;
+
+  // Data other layers attach to a type (the framework's injection markers).
+  template <class X>
+  X* Extension() const {
+    auto it = extensions_.find(&ExtensionKey<X>);
+    return it == extensions_.end() ? nullptr : static_cast<X*>(it->second.get());
+  }
+  template <class X>
+  X& MutableExtension() const {
+    auto& slot = extensions_[&ExtensionKey<X>];
+    if (!slot) slot = std::make_shared<X>();
+    return *static_cast<X*>(slot.get());
+  }
+
+  // All types built so far, for registries by name.
+  static const std::vector<const ComponentType*>& All();
+  static const ComponentType* FindByName(std::string_view name);
+
+ private:
+  template <class, class>
+  friend class SchemaBase;
+  template <class T>
+  static ComponentType Build();
+  template <class X>
+  static inline const char ExtensionKey = 0;
+
+  std::string name_;
+  const std::type_info* type_ = nullptr;
+  unsigned hooks_ = 0;
+  std::function<std::shared_ptr<Component>()> factory_;
+  void (*thrower_)() = nullptr;
+  mutable std::unordered_map<std::type_index, bool> isA_;
+  mutable std::unordered_map<const void*, std::shared_ptr<void>> extensions_;
+  std::vector<FieldInfo> fields_;
+  static void Register(const ComponentType* t);
+};
+
+std::string UnqualifiedTypeName(const std::type_info& t);
+
+namespace detail {
+template <class M>
+struct SchemaArg;
+template <template <class> class S, class U>
+struct SchemaArg<void (*)(S<U>&)> {
+  using Owner = U;
+  template <class T>
+  using Rebind = S<T>;
+};
+}  // namespace detail
+
+// The engine's schema builder: editor fields, copied into clones. Other layers
+// extend it by deriving from SchemaBase with their own Self type.
+template <class T, class Self>
+class SchemaBase {
+ public:
+  explicit SchemaBase(ComponentType& type) : type_(type) {}
+
+  template <class F, class C>
+  Self& Field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &typeid(F);
+    f.copy = [member](const Component& from, Component& to, const CloneMap& map) {
+      CloneValue<F>::Copy(static_cast<const C&>(static_cast<const T&>(from)).*member,
+                          static_cast<C&>(static_cast<T&>(to)).*member, map);
+    };
+    f.address = [member](Component& c) -> void* { return &(static_cast<C&>(static_cast<T&>(c)).*member); };
+    type_.fields_.push_back(std::move(f));
+    return self();
+  }
+
+  // Appends the described entries of base class B (after the class's own).
+  template <class B>
+  Self& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+    const ComponentType& base = ComponentType::Of<B>();
+    for (const auto& f : base.fields()) type_.fields_.push_back(f);
+    self().AppendBase(base);
+    return self();
+  }
+
+  void AppendBase(const ComponentType&) {}
+  ComponentType& type() { return type_; }
+
+ protected:
+  Self& self() { return static_cast<Self&>(*this); }
+  ComponentType& type_;
+};
+
+template <class T>
+class Schema : public SchemaBase<T, Schema<T>> {
+ public:
+  using SchemaBase<T, Schema<T>>::SchemaBase;
+};
+
+class MonoBehaviour;
+
+template <class T>
+const ComponentType& ComponentType::Of() {
+  static const ComponentType* type = [] {
+    auto* t = new ComponentType(Build<T>());
+    Register(t);
+    return t;
+  }();
+  return *type;
+}
+
+template <class T>
+ComponentType ComponentType::Build() {
+  ComponentType t;
+  t.type_ = &typeid(T);
+  t.name_ = UnqualifiedTypeName(typeid(T));
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    t.factory_ = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+  } else {
+    t.factory_ = [] { return std::shared_ptr<Component>(); };
+  }
+  t.thrower_ = [] { throw static_cast<T*>(nullptr); };
+  if constexpr (std::is_base_of_v<MonoBehaviour, T>) {
+    // A hook counts as overridden when its member pointer no longer names
+    // MonoBehaviour's own (empty) version.
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (MonoBehaviour::*)()>) t.hooks_ |= kHookStart;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (MonoBehaviour::*)()>) t.hooks_ |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (MonoBehaviour::*)()>)
+      t.hooks_ |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (MonoBehaviour::*)()>)
+      t.hooks_ |= kHookFixedUpdate;
+  }
+  if constexpr (requires { &T::Describe; }) {
+    using Arg = detail::SchemaArg<decltype(&T::Describe)>;
+    using S = typename Arg::template Rebind<T>;
+    S s(t);
+    if constexpr (std::is_same_v<typename Arg::Owner, T>) {
+      T::Describe(s);
+    } else {
+      // Inherited description: the class adds nothing of its own.
+      s.template Base<typename Arg::Owner>();
+    }
+  }
+  return t;
+}
+
+template <class T>
+bool ComponentType::IsA() const {
+  auto key = std::type_index(typeid(T));
+  auto it = isA_.find(key);
+  if (it != isA_.end()) return it->second;
+  bool result = false;
+  // A thrown pointer is caught by a handler for any public base of it; this
+  // tells derivation without an instance. Done once per pair of types.
+  try {
+    thrower_();
+  } catch (T*) {
+    result = true;
+  } catch (...) {
+  }
+  isA_.emplace(key, result);
+  return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/core/log.h"
+
+#include <backtrace.h>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+namespace engine {
+namespace {
+
+LogCapture* g_capture = nullptr;
+
+struct ThrowTrace {
+  std::array<void*, 48> frames{};
+  int size = 0;
+};
+thread_local ThrowTrace t_lastThrow;
+
+std::string Demangled(const char* name) {
+  if (!name) return "??";
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  return (status == 0 && d) ? std::string(d.get()) : std::string(name);
+}
+
+// libbacktrace reads the executable's own symbol table and line tables, so
+// functions with internal linkage get their names too.
+backtrace_state* State() {
+  static backtrace_state* state = backtrace_create_state(nullptr, 1, [](void*, const char*, int) {}, nullptr);
+  return state;
+}
+
+struct FrameText {
+  std::string symbol;    // qualified, from the symbol table
+  std::string function;  // from the line tables
+  std::string where;     // file:line
+};
+
+std::string Describe(void* pc) {
+  FrameText out;
+  const auto address = reinterpret_cast<uintptr_t>(pc) - 1;  // inside the call, not after it
+  backtrace_syminfo(
+      State(), address,
+      [](void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t) {
+        if (symbol) static_cast<FrameText*>(data)->symbol = Demangled(symbol);
+      },
+      [](void*, const char*, int) {}, &out);
+  backtrace_pcinfo(
+      State(), address,
+      [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
+        auto& o = *static_cast<FrameText*>(data);
+        if (function && o.function.empty()) o.function = Demangled(function);
+        if (file && o.where.empty()) o.where = fmt::format("{}:{}", file, line);
+        return 0;
+      },
+      [](void*, const char*, int) {}, &out);
+  std::string text = !out.symbol.empty() ? out.symbol : !out.function.empty() ? out.function : fmt::format("{}", pc);
+  if (!out.where.empty()) text += "  " + out.where;
+  return text;
+}
+
+std::string Format(void* const* frames, int size, int skip) {
+  std::string out;
+  for (int i = skip; i < size; ++i) {
+    out += "  at ";
+    out += Describe(frames[i]);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace detail {
+void RecordThrowSite() {
+  t_lastThrow.size = backtrace(t_lastThrow.frames.data(), static_cast<int>(t_lastThrow.frames.size()));
+}
+}  // namespace detail
+
+void Log::Write(LogLevel level, std::string_view message) {
+  bool echo = true;
+  if (g_capture) {
+    g_capture->entries_.push_back({level, std::string(message)});
+    echo = g_capture->echo_;
+  }
+  if (!echo) return;
+  switch (level) {
+    case LogLevel::Info: spdlog::info("{}", message); break;
+    case LogLevel::Warning: spdlog::warn("{}", message); break;
+    case LogLevel::Error: spdlog::error("{}", message); break;
+  }
+}
+
+void Log::CaughtException(std::string_view where) {
+  std::string what = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::string trace = LastThrowStackTrace();
+  Write(LogLevel::Error, fmt::format("{} in {}\n{}", what, where, trace.empty() ? "  (no stack trace)\n" : trace));
+}
+
+std::string LastThrowStackTrace() {
+  // Skip the recorder and the interposed throw hook.
+  return Format(t_lastThrow.frames.data(), t_lastThrow.size, 2);
+}
+
+std::string CurrentStackTrace(int skip) {
+  std::array<void*, 48> frames{};
+  int n = backtrace(frames.data(), static_cast<int>(frames.size()));
+  return Format(frames.data(), n, skip + 1);
+}
+
+LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) { g_capture = this; }
+LogCapture::~LogCapture() { g_capture = previous_; }
+
+std::vector<std::string> LogCapture::Messages(LogLevel level) const {
+  std::vector<std::string> out;
+  for (const auto& e : entries_)
+    if (e.level == level) out.push_back(e.message);
+  return out;
+}
+
+int LogCapture::Count(LogLevel level, std::string_view text) const {
+  int n = 0;
+  for (const auto& e : entries_)
+    if (e.level == level && e.message.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace engine
+

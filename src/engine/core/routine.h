@@ -1,0 +1,115 @@
+#pragma once
+// Timed routines as C++20 coroutines. A routine is owned by a MonoBehaviour,
+// runs at once up to its first wait and resumes in the frame's routine phase.
+// A wait is never over in the frame it began, so a wait of 0 ends next frame.
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <source_location>
+#include <utility>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class MonoBehaviour;
+struct RoutineState;
+
+enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, Until };
+
+struct WaitState {
+  WaitKind kind = WaitKind::None;
+  double due = 0;
+  std::function<bool()> until;
+};
+
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type {
+    // The default argument captures the coroutine's own name, for error logs.
+    explicit promise_type(std::source_location where = std::source_location::current())
+        : function(where.function_name()) {}
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception();
+
+    const char* function;
+    WaitState wait;
+    RoutineState* state = nullptr;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+
+  Handle Release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+// Handle to a started routine; empty once it has ended or been stopped.
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+  bool running() const;
+  explicit operator bool() const { return running(); }
+
+ private:
+  friend class MonoBehaviour;
+  std::weak_ptr<RoutineState> state_;
+};
+
+// Seconds of scaled game time.
+struct WaitForSeconds {
+  float seconds;
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Seconds of real time, unaffected by the time scale.
+struct WaitForSecondsRealtime {
+  float seconds;
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// One frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Until the condition holds; tested once per frame, from the next frame on.
+struct WaitUntil {
+  std::function<bool()> condition;
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+struct RoutineState {
+  Routine::Handle handle;
+  MonoBehaviour* owner = nullptr;
+  std::shared_ptr<Life> ownerLife;
+  long long suspendedFrame = 0;
+  bool running = false;
+  bool stopped = false;
+  bool done = false;
+  ~RoutineState();
+};
+
+}  // namespace engine

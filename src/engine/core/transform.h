@@ -1,0 +1,75 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, with
+// the world pose derived through the parent chain. Euler angles are degrees
+// in the engine's Z, then X, then Y order.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+using Vector3 = glm::vec3;
+using Quaternion = glm::quat;
+
+Quaternion EulerToQuaternion(const Vector3& degrees);
+Vector3 QuaternionToEuler(const Quaternion& q);  // each angle in [0, 360)
+
+class Transform final : public Component {
+ public:
+  Vector3 localPosition() const { return localPosition_; }
+  void localPosition(const Vector3& p) { localPosition_ = p; }
+  Quaternion localRotation() const { return localRotation_; }
+  void localRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  Vector3 localScale() const { return localScale_; }
+  void localScale(const Vector3& s) { localScale_ = s; }
+  Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
+  void localEulerAngles(const Vector3& e) { localRotation_ = EulerToQuaternion(e); }
+
+  Vector3 position() const;
+  void position(const Vector3& p);
+  Quaternion rotation() const;
+  void rotation(const Quaternion& q);
+  Vector3 eulerAngles() const { return QuaternionToEuler(rotation()); }
+  void eulerAngles(const Vector3& e) { rotation(EulerToQuaternion(e)); }
+  Vector3 lossyScale() const;
+
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+
+  void Translate(const Vector3& d) { position(position() + d); }
+  void Rotate(const Vector3& eulerDegrees) { localRotation(localRotation_ * EulerToQuaternion(eulerDegrees)); }
+  void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
+
+  Transform* parent() const { return parent_; }
+  // Keeps the world pose unless worldPositionStays is false.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<std::size_t>(index)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* Find(std::string_view childName) const;
+  Transform* root();
+  int GetSiblingIndex() const;
+  bool IsChildOf(const Transform* other) const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Engine;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every test. `./test.sh --sanitize` does the same under ASan+UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+preset=release
+case "${1:-}" in
+  "") ;;
+  --sanitize) preset=sanitize ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
+
+./scripts/bootstrap.sh
+jobs=$(nproc)
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs"
