@@ -77,6 +77,7 @@ std::string Format(void* const* frames, int size, int skip) {
 }  // namespace
 
 namespace detail {
+extern const int kThrowSiteHook;
 void RecordThrowSite() {
   t_lastThrow.size = backtrace(t_lastThrow.frames.data(), static_cast<int>(t_lastThrow.frames.size()));
 }
@@ -109,6 +110,7 @@ void Log::CaughtException(std::string_view where) {
 }
 
 std::string LastThrowStackTrace() {
+  if (!detail::kThrowSiteHook) return {};
   // Skip the recorder and the interposed throw hook.
   return Format(t_lastThrow.frames.data(), t_lastThrow.size, 2);
 }

@@ -7,6 +7,9 @@
 
 namespace engine::detail {
 void RecordThrowSite();
+// Referenced by the log, so this file is always linked, even when a sanitizer
+// runtime offers its own hook that would otherwise satisfy the linker.
+extern const int kThrowSiteHook = 1;
 }
 
 extern "C" [[noreturn]] void __cxa_throw(void* exception, void* info, void (*destructor)(void*)) {

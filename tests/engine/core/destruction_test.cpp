@@ -14,11 +14,10 @@ struct Probe : MonoBehaviour {
   static inline std::vector<std::string>* calls = nullptr;
   std::string id;
   Ref<GameObject> watched;
-  bool watchedAliveAtDestroy = true;
   void OnDisable() override { calls->push_back(id + ".OnDisable"); }
   void OnDestroy() override {
     calls->push_back(id + ".OnDestroy");
-    watchedAliveAtDestroy = static_cast<bool>(watched);
+    if (watched.identity()) calls->push_back(watched ? "watched alive" : "watched dead");
   }
 };
 
@@ -69,9 +68,7 @@ TEST_F(DestructionTest, ChildrenGoWithTheirParentAndAllAreDeadBeforeAnyOnDestroy
   Destroy(parent);
   Frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"parent.OnDisable", "child.OnDisable", "parent.OnDestroy",
-                                             "child.OnDestroy"}));
-  EXPECT_FALSE(pp->watchedAliveAtDestroy);
-  EXPECT_FALSE(cp->watchedAliveAtDestroy);
+                                             "watched dead", "child.OnDestroy", "watched dead"}));
 }
 
 TEST_F(DestructionTest, DestroyingAComponentLeavesItsObject) {
