@@ -84,6 +84,7 @@ class ComponentType {
   const std::string& name() const { return name_; }
   const std::type_info& type() const { return *type_; }
   unsigned hooks() const { return hooks_; }
+  bool isScript() const { return script_; }  // derives from MonoBehaviour
   const std::vector<FieldInfo>& fields() const { return fields_; }
   std::shared_ptr<Component> Create() const { return factory_(); }
 
@@ -119,6 +120,7 @@ class ComponentType {
   std::string name_;
   const std::type_info* type_ = nullptr;
   unsigned hooks_ = 0;
+  bool script_ = false;
   std::function<std::shared_ptr<Component>()> factory_;
   void (*thrower_)() = nullptr;
   mutable std::unordered_map<std::type_index, bool> isA_;
@@ -210,6 +212,7 @@ ComponentType ComponentType::Build() {
   }
   t.thrower_ = [] { throw static_cast<T*>(nullptr); };
   if constexpr (std::is_base_of_v<MonoBehaviour, T>) {
+    t.script_ = true;
     // A hook counts as overridden when its member pointer no longer names
     // MonoBehaviour's own (empty) version.
     if constexpr (!std::is_same_v<decltype(&T::Start), void (MonoBehaviour::*)()>) t.hooks_ |= kHookStart;

@@ -6,6 +6,12 @@
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+// Scripts are told apart by their type record, without a dynamic cast.
+MonoBehaviour* AsScript(Component* c) {
+  return c && c->componentType().isScript() ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+}  // namespace
 
 Engine* Engine::current_ = nullptr;
 
@@ -58,7 +64,8 @@ void Engine::RequestSceneLoad(int buildIndex) { requestedLoad_ = buildIndex; }
 
 void Engine::UnloadActive() {
   if (!active_) return;
-  DestroyObjects(active_->roots_);
+  const std::vector<GameObject*> roots = active_->roots_;
+  DestroyObjects(roots);
   // Pending destruction and starts of the old scene go with it.
   destroyQueue_.clear();
   delayed_.clear();
@@ -181,6 +188,7 @@ void Engine::Enable(MonoBehaviour& mb) {
   if (h & kHookUpdate) Register(mb, kUpdate);
   if (h & kHookLateUpdate) Register(mb, kLate);
   if (h & kHookFixedUpdate) Register(mb, kFixed);
+  if (!(h & kHookStart)) mb.started_ = true;  // nothing to call before its first frame
   if (!mb.started_ && !mb.startQueued_) {
     mb.startQueued_ = true;
     starts_.emplace_back(&mb);
@@ -197,7 +205,7 @@ void Engine::Disable(MonoBehaviour& mb) {
 }
 
 void Engine::ComponentAdded(Component& c) {
-  auto* mb = dynamic_cast<MonoBehaviour*>(&c);
+  auto* mb = AsScript(&c);
   if (!mb || mb->awakened_) return;
   mb->awakened_ = true;
   Call(*mb, &MonoBehaviour::Awake, "Awake");
@@ -206,10 +214,10 @@ void Engine::ComponentAdded(Component& c) {
 
 void Engine::ActivateTree(GameObject& go) {
   if (!go.alive() || !go.activeInHierarchy()) return;
-  // Hooks may add components or children: walk copies.
-  std::vector<std::shared_ptr<Component>> comps = go.components_;
-  for (auto& c : comps) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(c.get());
+  // Hooks may add components (they wake as they are added) or move children:
+  // walk the components by index and the children from a copy.
+  for (std::size_t i = 0; i < go.components_.size(); ++i) {
+    auto* mb = AsScript(go.components_[i].get());
     if (!mb || !mb->alive() || !go.activeInHierarchy()) continue;
     if (!mb->awakened_) {
       mb->awakened_ = true;
@@ -224,9 +232,8 @@ void Engine::ActivateTree(GameObject& go) {
 
 void Engine::DeactivateTree(GameObject& go) {
   if (!go.alive()) return;
-  std::vector<std::shared_ptr<Component>> comps = go.components_;
-  for (auto& c : comps) {
-    auto* mb = dynamic_cast<MonoBehaviour*>(c.get());
+  for (std::size_t i = 0; i < go.components_.size(); ++i) {
+    auto* mb = AsScript(go.components_[i].get());
     if (!mb) continue;
     mb->StopAllCoroutines();
     if (mb->enabledCalled_) Disable(*mb);
@@ -326,8 +333,8 @@ void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {
   // First every OnDisable, then every object is dead, then every OnDestroy: a
   // signal fired from OnDestroy never reaches a component of the dying trees.
   for (auto& go : all) {
-    for (auto& c : std::vector<std::shared_ptr<Component>>(go->components_)) {
-      if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      if (auto* mb = AsScript(go->components_[i].get())) {
         mb->StopAllCoroutines();
         if (mb->enabledCalled_) Disable(*mb);
       }
@@ -338,8 +345,8 @@ void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {
     for (auto& c : go->components_) c->MarkDestroyed();
   }
   for (auto& go : all)
-    for (auto& c : std::vector<std::shared_ptr<Component>>(go->components_))
-      if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get()); mb && mb->awakened_)
+    for (std::size_t i = 0; i < go->components_.size(); ++i)
+      if (auto* mb = AsScript(go->components_[i].get()); mb && mb->awakened_)
         Call(*mb, &MonoBehaviour::OnDestroy, "OnDestroy");
   for (GameObject* root : roots) {
     Transform* p = root->transform_->parent_;
@@ -347,6 +354,11 @@ void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {
                               p->children_.end());
   }
   for (auto& go : all) go->scene_->RemoveObject(go.get());
+  for (GameObject* root : roots)
+    if (!root->transform_->parent_) {
+      root->scene_->DropDeadRoots();
+      break;
+    }
 }
 
 void Destroy(Object* object, float delay) {

@@ -121,6 +121,42 @@ std::string CurrentStackTrace(int skip) {
   return Format(frames.data(), n, skip + 1);
 }
 
+std::string FunctionNameAt(const void* code) {
+  std::string name;
+  backtrace_syminfo(
+      State(), reinterpret_cast<uintptr_t>(code),
+      [](void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t) {
+        if (symbol) *static_cast<std::string*>(data) = Demangled(symbol);
+      },
+      [](void*, const char*, int) {}, &name);
+  if (name.empty()) {  // internal linkage: only the line tables know it
+    backtrace_pcinfo(
+        State(), reinterpret_cast<uintptr_t>(code),
+        [](void* data, uintptr_t, const char*, int, const char* function) -> int {
+          auto& n = *static_cast<std::string*>(data);
+          if (function && n.empty()) n = Demangled(function);
+          return 0;
+        },
+        [](void*, const char*, int) {}, &name);
+  }
+  // "ns::Class::Method(args) const" -> "Method", minding template brackets.
+  for (std::size_t at; (at = name.find("(anonymous namespace)::")) != std::string::npos;)
+    name.erase(at, sizeof("(anonymous namespace)::") - 1);
+  int depth = 0;
+  std::size_t end = name.size();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '<') ++depth;
+    if (name[i] == '>') --depth;
+    if (name[i] == '(' && depth == 0) {
+      end = i;
+      break;
+    }
+  }
+  name.resize(end);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
 LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) { g_capture = this; }
 LogCapture::~LogCapture() { g_capture = previous_; }
 

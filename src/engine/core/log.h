@@ -44,6 +44,9 @@ class Log {
 std::string LastThrowStackTrace();
 // Stack of the caller, one frame a line.
 std::string CurrentStackTrace(int skip = 1);
+// Unqualified name of the function at `code` ("Fail" for Listener::Fail(int)),
+// or "" when the symbol table does not know it.
+std::string FunctionNameAt(const void* code);
 
 // While alive, every log line is also kept here; console output is muted
 // unless `echo` is set, so test output stays readable.

@@ -49,8 +49,12 @@ void Scene::RemoveObject(GameObject* go) {
   for (auto& c : go->components_) UnindexComponent(c.get());
   auto t = byTag_.find(go->tag_);
   if (t != byTag_.end()) t->second.erase(go->seq_);
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), go), roots_.end());
   objects_.erase(go);
+}
+
+void Scene::DropDeadRoots() {
+  roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](const GameObject* g) { return !g->alive(); }),
+               roots_.end());
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

@@ -52,7 +52,9 @@ class Scene {
   void IndexComponent(Component* c);
   void UnindexComponent(Component* c);
   void RetagObject(GameObject* go, const std::string& oldTag);
+  // Forgets a dead object; the roots list is compacted once per batch.
   void RemoveObject(GameObject* go);
+  void DropDeadRoots();
 
   std::string name_;
   int buildIndex_;

@@ -1,6 +1,8 @@
 #include "framework/signals/signal_bus.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -13,19 +15,22 @@ int SignalType::Next() {
 
 std::string SignalType::name() const { return info ? engine::UnqualifiedTypeName(*info) : "?"; }
 
-void ActualPointerToMethod::CallAll(const void* data) const {
-  if (!_obj.identity || !_info || !_info->invoke) return;
-  if (_obj.life && !_obj.life->alive) return;  // destroyed receiver: skipped silently
-  try {
-    _info->invoke(_obj.self, data);
-  } catch (...) {
-    engine::Log::CaughtException(_info->receiverType + " handling " + _info->signal.name());
+void ActualPointerToMethod::LogHandlerError(const MethodInfo& info) {
+  // A member pointer to a non-virtual function holds its address (odd values
+  // mark virtual ones): name the handler when the symbol table knows it.
+  std::string method;
+  if (!info.callback) {
+    std::uintptr_t code = 0;
+    std::memcpy(&code, info.member, sizeof(code));
+    if (code != 0 && (code & 1u) == 0) method = engine::FunctionNameAt(reinterpret_cast<const void*>(code));
   }
+  engine::Log::CaughtException(method.empty() ? info.receiverType + " handling " + info.signal.name()
+                                              : info.receiverType + "." + method + " (" + info.signal.name() + ")");
 }
 
 SignalBus::~SignalBus() = default;
 
-SignalBus::List& SignalBus::ListOf(SignalType type) {
+SignalBus::List& SignalBus::NewList(SignalType type) {
   const auto index = static_cast<std::size_t>(type.id);
   if (index >= _dictionary.size()) _dictionary.resize(index + 1);
   auto& slot = _dictionary[index];
@@ -35,7 +40,7 @@ SignalBus::List& SignalBus::ListOf(SignalType type) {
 
 SignalBus& SignalBus::Sub(SignalType type, Receiver obj, std::shared_ptr<const MethodInfo> info) {
   List& list = ListOf(type);
-  list.entries.push_back(std::make_unique<ActualPointerToMethod>(std::move(obj), std::move(info)));
+  list.entries.emplace_back(std::move(obj), std::move(info));
   ++list.version;
   return *this;
 }
@@ -43,11 +48,12 @@ SignalBus& SignalBus::Sub(SignalType type, Receiver obj, std::shared_ptr<const M
 SignalBus& SignalBus::UnSub(SignalType type, const void* obj, const MethodInfo& info) {
   List& list = ListOf(type);
   auto& e = list.entries;
-  auto keep = std::stable_partition(e.begin(), e.end(), [&](const auto& p) { return !p->IsSame(obj, info); });
-  if (keep == e.end()) return *this;
-  // An entry may be in the middle of its own call: keep it alive until the delivery ends.
-  for (auto it = keep; it != e.end(); ++it) graveyard_.push_back(std::move(*it));
-  e.erase(keep, e.end());
+  const auto before = e.size();
+  if (delivering_ > 0)
+    for (const auto& p : e)
+      if (p.IsSame(obj, info)) graveyard_.push_back(p.methodOwner());
+  e.erase(std::remove_if(e.begin(), e.end(), [&](const auto& p) { return p.IsSame(obj, info); }), e.end());
+  if (e.size() == before) return *this;
   ++list.version;
   if (delivering_ == 0) graveyard_.clear();
   return *this;
@@ -58,15 +64,12 @@ const SignalBus::Entries& SignalBus::GetList(SignalType type) { return ListOf(ty
 void SignalBus::Clear() {
   for (auto& slot : _dictionary) {
     if (!slot) continue;
-    for (auto& p : slot->entries) graveyard_.push_back(std::move(p));
+    if (delivering_ > 0)
+      for (auto& p : slot->entries) graveyard_.push_back(p.methodOwner());
     slot->entries.clear();
     ++slot->version;
   }
   if (delivering_ == 0) graveyard_.clear();
-}
-
-SignalBus::Delivery::~Delivery() {
-  if (--bus_.delivering_ == 0) bus_.graveyard_.clear();
 }
 
 void SignalBus::Delivery::Throw(SignalType type) {

@@ -2,6 +2,7 @@
 // The typed publish/subscribe channel of a scene. Delivery is synchronous, in
 // subscription order, one fresh copy of the record per handler. Keyed by the
 // exact record type; a handler's error is logged and delivery goes on.
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,30 +46,43 @@ struct SignalType {
   static int Next();
 };
 
-// A method that handles one signal type, called on a receiver.
+// A method that handles one signal type, called on a receiver. The call goes
+// through a plain function pointer with the member pointer stored inline: no
+// allocation and one indirect call per handler.
 struct MethodInfo {
+  using Thunk = void (*)(const MethodInfo& self, void* receiver, const void* data);
+
   SignalType signal;
   engine::MethodKey key;
   std::string receiverType;  // for error logs
-  std::function<void(void* receiver, const void* data)> invoke;
+  Thunk thunk = nullptr;
+  alignas(void*) unsigned char member[2 * sizeof(void*)]{};
+  std::function<void(const void* data)> callback;  // callback subscriptions only
 
   // A handler method declared in class C; `receiver` is then a C*.
   template <class C, class T>
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(const T&)) {
-    auto m = std::make_shared<MethodInfo>();
-    m->signal = SignalType::Of<T>();
-    m->key = engine::MethodKey::Of(method);
-    m->receiverType = engine::UnqualifiedTypeName(typeid(C));
-    m->invoke = [method](void* r, const void* d) { (static_cast<C*>(r)->*method)(*static_cast<const T*>(d)); };
-    return m;
+    return Make<C, T>(method);
   }
   template <class C, class T>
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(T)) {
+    return Make<C, T>(method);
+  }
+
+ private:
+  template <class C, class T, class M>
+  static std::shared_ptr<const MethodInfo> Make(M method) {
+    static_assert(sizeof(M) <= sizeof(member));
     auto m = std::make_shared<MethodInfo>();
     m->signal = SignalType::Of<T>();
     m->key = engine::MethodKey::Of(method);
     m->receiverType = engine::UnqualifiedTypeName(typeid(C));
-    m->invoke = [method](void* r, const void* d) { (static_cast<C*>(r)->*method)(*static_cast<const T*>(d)); };
+    std::memcpy(m->member, &method, sizeof(M));
+    m->thunk = [](const MethodInfo& self, void* r, const void* d) {
+      M mp;
+      std::memcpy(&mp, self.member, sizeof(M));
+      (static_cast<C*>(r)->*mp)(*static_cast<const T*>(d));
+    };
     return m;
   }
 };
@@ -92,27 +106,43 @@ struct Receiver {
   }
 };
 
-// One subscription.
+// One subscription. Entries are kept by value, so a delivery reads each from
+// one contiguous list; nothing of an entry is touched once its handler runs,
+// because the handler may change the list.
 class ActualPointerToMethod {
  public:
   ActualPointerToMethod(Receiver obj, std::shared_ptr<const MethodInfo> info)
-      : _obj(std::move(obj)), _info(std::move(info)) {}
+      : _obj(std::move(obj)), _info(std::move(info)), thunk_(_info ? _info->thunk : nullptr) {}
 
   bool IsSame(const void* obj, const MethodInfo& info) const {
     return _obj.identity == obj && _info && _info->key == info.key;
   }
-  void CallAll(const void* data) const;
+  void CallAll(const void* data) const {
+    // No receiving object or no method: never called. Destroyed receiver:
+    // skipped silently, its entry stays until it is unsubscribed.
+    if (!_obj.identity || !thunk_) return;
+    if (_obj.life && !_obj.life->alive) return;
+    const MethodInfo* info = _info.get();
+    try {
+      thunk_(*info, _obj.self, data);
+    } catch (...) {
+      LogHandlerError(*info);
+    }
+  }
   const Receiver& receiver() const { return _obj; }
   const MethodInfo* method() const { return _info.get(); }
+  const std::shared_ptr<const MethodInfo>& methodOwner() const { return _info; }
 
  private:
-  const Receiver _obj;
-  const std::shared_ptr<const MethodInfo> _info;
+  static void LogHandlerError(const MethodInfo& info);
+  Receiver _obj;
+  std::shared_ptr<const MethodInfo> _info;
+  MethodInfo::Thunk thunk_;
 };
 
 class SignalBus final : public IDisposable {
  public:
-  using Entries = std::vector<std::unique_ptr<ActualPointerToMethod>>;
+  using Entries = std::vector<ActualPointerToMethod>;
 
   SignalBus() = default;
   ~SignalBus() override;
@@ -161,7 +191,7 @@ class SignalBus final : public IDisposable {
     // delivery with an error to the firer, checked as the walk moves on.
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
       T fresh = data;
-      list.entries[i]->CallAll(&fresh);
+      list.entries[i].CallAll(&fresh);
       delivery.CheckUnchanged(type);
     }
     return *this;
@@ -186,14 +216,22 @@ class SignalBus final : public IDisposable {
     m->signal = SignalType::Of<T>();
     m->key = cb.method();
     m->receiverType = "callback";
-    m->invoke = [cb](void*, const void* d) { cb(*static_cast<const T*>(d)); };
+    m->callback = [cb](const void* d) { cb(*static_cast<const T*>(d)); };
+    m->thunk = [](const MethodInfo& self, void*, const void* d) { self.callback(d); };
     return m;
   }
-  List& ListOf(SignalType type);
+  List& ListOf(SignalType type) {
+    const auto index = static_cast<std::size_t>(type.id);
+    if (index < _dictionary.size() && _dictionary[index]) return *_dictionary[index];
+    return NewList(type);
+  }
+  List& NewList(SignalType type);
   class Delivery {
    public:
     Delivery(SignalBus& bus, const List& list) : bus_(bus), list_(list), version_(list.version) { ++bus_.delivering_; }
-    ~Delivery();
+    ~Delivery() {
+      if (--bus_.delivering_ == 0 && !bus_.graveyard_.empty()) bus_.graveyard_.clear();
+    }
     void CheckUnchanged(SignalType type) const {
       if (list_.version != version_) Throw(type);
     }
@@ -206,7 +244,9 @@ class SignalBus final : public IDisposable {
   };
 
   std::vector<std::unique_ptr<List>> _dictionary;  // by SignalType::id; empty slot = no list yet
-  Entries graveyard_;                              // entries removed while a delivery runs
+  // Methods of entries removed while a delivery runs: a callback may be the
+  // one running.
+  std::vector<std::shared_ptr<const MethodInfo>> graveyard_;
   int delivering_ = 0;
 };
 

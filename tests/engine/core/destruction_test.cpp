@@ -75,7 +75,7 @@ TEST_F(DestructionTest, DestroyingAComponentLeavesItsObject) {
   GameObject* go = nullptr;
   Load([&](Scene& s) { go = s.CreateGameObject("go"); });
   auto* p = go->AddComponent<Probe>();
-  p->id = "p";
+  p->id = std::string(1, 'p');  // a literal here trips a false -Wrestrict of g++ 12
   Destroy(p);
   Frames(1);
   EXPECT_EQ(go->GetComponent<Probe>(), nullptr);

@@ -70,7 +70,7 @@ TEST(SignalBusTest, HandlerErrorIsLoggedAndDeliveryGoesOn) {
   bus.Sub(&a, &Listener::Fail).Sub(&b, &Listener::OnMerge);
   EXPECT_NO_THROW(bus.Fire(::OnMerge{.UnitLevel = 1}));
   EXPECT_EQ(log, (std::vector<std::string>{"b:1"}));
-  EXPECT_EQ(capture.Count(LogLevel::Error, "handler failed in Listener handling OnMerge"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "handler failed in Listener.Fail (OnMerge)"), 1) << capture.Messages(LogLevel::Error).at(0);
   EXPECT_EQ(capture.Count(LogLevel::Error, "Listener::Fail"), 1);  // throw site in the trace
 }
 
@@ -85,7 +85,7 @@ TEST(SignalBusTest, DuplicatesDoubleAndOneUnSubRemovesThemAllByIdentity) {
   EXPECT_EQ(bus.GetList<::OnMerge>().size(), 3u);
   bus.UnSub(&a, &Listener::OnMerge);
   ASSERT_EQ(bus.GetList<::OnMerge>().size(), 1u);
-  EXPECT_TRUE(bus.GetList<::OnMerge>()[0]->IsSame(&a, *Template::Scripts::Signal::MethodInfo::OfMethod(&Listener::Mutate)));
+  EXPECT_TRUE(bus.GetList<::OnMerge>()[0].IsSame(&a, *Template::Scripts::Signal::MethodInfo::OfMethod(&Listener::Mutate)));
 }
 
 TEST(SignalBusTest, ChangingTheFiredListDuringDeliveryRaisesToTheFirer) {
