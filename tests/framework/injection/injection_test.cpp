@@ -183,12 +183,58 @@ TEST_F(InjectionTest, GetAndGetChildReachTheObjectAndItsDescendantsWithTheirRule
   std::vector<Part*> childParts;
   for (auto& r : p->_childParts) childParts.push_back(r.get());
   EXPECT_EQ(childParts, (std::vector<Part*>{own, special, childPart}));
-  (void)hiddenPart;
 
   // The list fields are refused with their two wordings, and left alone.
   EXPECT_EQ(log.Count(LogLevel::Error, "No support for list"), 2);
   EXPECT_EQ(log.Count(LogLevel::Error, "Not support for list"), 1);
   EXPECT_TRUE(p->_listGet.empty());
+}
+
+TEST_F(InjectionTest, SingleGetChildMayFindAnInactiveDescendantAnArrayNever) {
+  Probe* p = nullptr;
+  Part* hiddenPart = nullptr;
+  Load([&](Scene& s) {
+    System(s);
+    GameObject* go = s.CreateGameObject("P");
+    GameObject* hidden = s.CreateGameObject("hidden");
+    hidden->transform().SetParent(&go->transform());
+    hidden->SetActive(false);
+    hiddenPart = hidden->AddComponent<Part>();
+    p = go->AddComponent<Probe>();
+  });
+  EXPECT_EQ(p->_childPart.get(), hiddenPart);
+  EXPECT_TRUE(p->_childParts.empty());
+  EXPECT_FALSE(p->_part);
+}
+
+struct MergeCounter : InjectedMono {
+  static inline int calls = 0;
+  static void Describe(Schema<MergeCounter>& s) { s.Sub(&MergeCounter::OnMerge); }
+  void OnMerge(const ::OnMerge&) { ++calls; }
+};
+
+TEST_F(InjectionTest, ComponentDestroyedBeforeItsHookUnsubscribedIsNotCalled) {
+  // Both die in one batch: every object is dead before any destruction hook
+  // runs, so a signal fired from the first hook skips the second component,
+  // still subscribed at that moment.
+  struct Announcer : MonoBehaviour {
+    void OnDestroy() override { MonoDI::Instance()->signal().Fire(::OnMerge{}); }
+  };
+  GameObject* group = nullptr;
+  Load([&](Scene& s) {
+    System(s);
+    group = s.CreateGameObject("group");
+    group->AddComponent<Announcer>();
+    GameObject* child = s.CreateGameObject("child");
+    child->transform().SetParent(&group->transform());
+    child->AddComponent<MergeCounter>();
+  });
+  MonoDI::Instance()->signal().Fire(::OnMerge{});
+  EXPECT_EQ(MergeCounter::calls, 1);
+  Destroy(group);
+  Frames(1);
+  EXPECT_EQ(MergeCounter::calls, 1);
+  EXPECT_TRUE(MonoDI::Instance()->signal().GetList<::OnMerge>().empty());  // then its hook unsubscribed it
 }
 
 TEST_F(InjectionTest, GetFindingNothingClearsAndInWithoutMatchKeepsThePresetValue) {
