@@ -74,6 +74,13 @@ enum HookBits : unsigned {
   kHookUpdate = 1u << 1,
   kHookLateUpdate = 1u << 2,
   kHookFixedUpdate = 1u << 3,
+  kHookTrigger = 1u << 4,  // any of the three trigger contacts
+};
+
+// A method without arguments that content and animation events call by name.
+struct MethodEntry {
+  std::string name;
+  std::function<void(Component&)> call;
 };
 
 class ComponentType {
@@ -84,7 +91,14 @@ class ComponentType {
   const std::string& name() const { return name_; }
   const std::type_info& type() const { return *type_; }
   unsigned hooks() const { return hooks_; }
-  bool isScript() const { return script_; }  // derives from MonoBehaviour
+  bool isScript() const { return script_; }    // derives from MonoBehaviour
+  bool isBuiltin() const { return builtin_; }  // derives from BuiltinBehaviour
+  const std::vector<MethodEntry>& methods() const { return methods_; }
+  const MethodEntry* FindMethod(std::string_view name) const {
+    for (const auto& m : methods_)
+      if (m.name == name) return &m;
+    return nullptr;
+  }
   const std::vector<FieldInfo>& fields() const { return fields_; }
   std::shared_ptr<Component> Create() const { return factory_(); }
 
@@ -121,6 +135,8 @@ class ComponentType {
   const std::type_info* type_ = nullptr;
   unsigned hooks_ = 0;
   bool script_ = false;
+  bool builtin_ = false;
+  std::vector<MethodEntry> methods_;
   std::function<std::shared_ptr<Component>()> factory_;
   void (*thrower_)() = nullptr;
   mutable std::unordered_map<std::type_index, bool> isA_;
@@ -164,12 +180,22 @@ class SchemaBase {
     return self();
   }
 
+  // A method that content or animation events may call by its name.
+  template <class C>
+  Self& Method(std::string name, void (C::*method)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    type_.methods_.push_back(
+        {std::move(name), [method](Component& c) { (static_cast<C&>(static_cast<T&>(c)).*method)(); }});
+    return self();
+  }
+
   // Appends the described entries of base class B (after the class's own).
   template <class B>
   Self& Base() {
     static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
     const ComponentType& base = ComponentType::Of<B>();
     for (const auto& f : base.fields()) type_.fields_.push_back(f);
+    for (const auto& m : base.methods()) type_.methods_.push_back(m);
     self().AppendBase(base);
     return self();
   }
@@ -189,6 +215,8 @@ class Schema : public SchemaBase<T, Schema<T>> {
 };
 
 class MonoBehaviour;
+class BuiltinBehaviour;
+class Collider;
 
 template <class T>
 const ComponentType& ComponentType::Of() {
@@ -221,7 +249,13 @@ ComponentType ComponentType::Build() {
       t.hooks_ |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (MonoBehaviour::*)()>)
       t.hooks_ |= kHookFixedUpdate;
+    using TriggerHook = void (MonoBehaviour::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+      t.hooks_ |= kHookTrigger;
   }
+  if constexpr (std::is_base_of_v<BuiltinBehaviour, T>) t.builtin_ = true;
   if constexpr (requires { &T::Describe; }) {
     using Arg = detail::SchemaArg<decltype(&T::Describe)>;
     using S = typename Arg::template Rebind<T>;

@@ -11,6 +11,9 @@ namespace {
 MonoBehaviour* AsScript(Component* c) {
   return c && c->componentType().isScript() ? static_cast<MonoBehaviour*>(c) : nullptr;
 }
+BuiltinBehaviour* AsBuiltin(Component* c) {
+  return c && c->componentType().isBuiltin() ? static_cast<BuiltinBehaviour*>(c) : nullptr;
+}
 }  // namespace
 
 Engine* Engine::current_ = nullptr;
@@ -204,7 +207,24 @@ void Engine::Disable(MonoBehaviour& mb) {
   Call(mb, &MonoBehaviour::OnDisable, "OnDisable");
 }
 
+void Engine::Participate(BuiltinBehaviour& b, bool on) {
+  if (b.participating_ == on) return;
+  b.participating_ = on;
+  try {
+    if (on)
+      b.OnActivate();
+    else
+      b.OnDeactivate();
+  } catch (...) {
+    Log::CaughtException(b.componentType().name() + (on ? ".OnActivate" : ".OnDeactivate"));
+  }
+}
+
 void Engine::ComponentAdded(Component& c) {
+  if (auto* b = AsBuiltin(&c)) {
+    if (b->enabled() && b->gameObject_->activeInHierarchy()) Participate(*b, true);
+    return;
+  }
   auto* mb = AsScript(&c);
   if (!mb || mb->awakened_) return;
   mb->awakened_ = true;
@@ -217,6 +237,10 @@ void Engine::ActivateTree(GameObject& go) {
   // Hooks may add components (they wake as they are added) or move children:
   // walk the components by index and the children from a copy.
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
+    if (auto* b = AsBuiltin(go.components_[i].get())) {
+      if (b->alive() && b->enabled() && go.activeInHierarchy()) Participate(*b, true);
+      continue;
+    }
     auto* mb = AsScript(go.components_[i].get());
     if (!mb || !mb->alive() || !go.activeInHierarchy()) continue;
     if (!mb->awakened_) {
@@ -233,6 +257,10 @@ void Engine::ActivateTree(GameObject& go) {
 void Engine::DeactivateTree(GameObject& go) {
   if (!go.alive()) return;
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
+    if (auto* b = AsBuiltin(go.components_[i].get())) {
+      Participate(*b, false);
+      continue;
+    }
     auto* mb = AsScript(go.components_[i].get());
     if (!mb) continue;
     mb->StopAllCoroutines();
@@ -245,7 +273,12 @@ void Engine::DeactivateTree(GameObject& go) {
 
 void Engine::SetEnabled(Behaviour& b, bool value) {
   b.enabled_ = value;
-  auto* mb = dynamic_cast<MonoBehaviour*>(&b);
+  if (auto* builtin = AsBuiltin(&b)) {
+    if (b.gameObject_->scene_->live_ && b.gameObject_->scene_->building_ == 0)
+      Participate(*builtin, value && b.gameObject_->activeInHierarchy());
+    return;
+  }
+  auto* mb = AsScript(&b);
   if (!mb || !mb->awakened_ || !b.gameObject_->activeInHierarchy() || !b.gameObject_->scene_->live_) return;
   if (value && !mb->enabledCalled_) Enable(*mb);
   if (!value && mb->enabledCalled_) Disable(*mb);
@@ -304,13 +337,16 @@ void Engine::DestroyNow(Object& o) {
   if (!c) return;
   GameObject& go = *c->gameObject_;
   auto keep = c->shared_from_this();
-  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  auto* mb = AsScript(c);
+  auto* builtin = AsBuiltin(c);
   if (mb) {
     mb->StopAllCoroutines();
     if (mb->enabledCalled_) Disable(*mb);
   }
+  if (builtin) Participate(*builtin, false);
   c->MarkDestroyed();
   if (mb && mb->awakened_) Call(*mb, &MonoBehaviour::OnDestroy, "OnDestroy");
+  if (builtin) Remove(*builtin);
   go.scene_->UnindexComponent(c);
   auto& v = go.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == c; }), v.end());
@@ -337,6 +373,8 @@ void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {
       if (auto* mb = AsScript(go->components_[i].get())) {
         mb->StopAllCoroutines();
         if (mb->enabledCalled_) Disable(*mb);
+      } else if (auto* b = AsBuiltin(go->components_[i].get())) {
+        Participate(*b, false);
       }
     }
   }
@@ -345,9 +383,12 @@ void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {
     for (auto& c : go->components_) c->MarkDestroyed();
   }
   for (auto& go : all)
-    for (std::size_t i = 0; i < go->components_.size(); ++i)
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
       if (auto* mb = AsScript(go->components_[i].get()); mb && mb->awakened_)
         Call(*mb, &MonoBehaviour::OnDestroy, "OnDestroy");
+      else if (auto* b = AsBuiltin(go->components_[i].get()))
+        Remove(*b);
+    }
   for (GameObject* root : roots) {
     Transform* p = root->transform_->parent_;
     if (p) p->children_.erase(std::remove(p->children_.begin(), p->children_.end(), root->transform_),
@@ -359,6 +400,14 @@ void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {
       root->scene_->DropDeadRoots();
       break;
     }
+}
+
+void Engine::Remove(BuiltinBehaviour& b) {
+  try {
+    b.OnRemove();
+  } catch (...) {
+    Log::CaughtException(b.componentType().name() + ".OnRemove");
+  }
 }
 
 void Destroy(Object* object, float delay) {

@@ -75,6 +75,8 @@ class Engine {
 
  private:
   enum HookList { kUpdate, kLate, kFixed };
+  void Participate(BuiltinBehaviour& b, bool on);
+  void Remove(BuiltinBehaviour& b);
   void Enable(MonoBehaviour& mb);
   void Disable(MonoBehaviour& mb);
   void Register(MonoBehaviour& mb, HookList list);

@@ -76,6 +76,22 @@ int GameObject::SiblingIndexAmongRoots() const {
   return static_cast<int>(std::find(roots.begin(), roots.end(), this) - roots.begin());
 }
 
+int GameObject::SendMessage(std::string_view name) {
+  int called = 0;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    std::shared_ptr<Component> c = components_[i];
+    const MethodEntry* m = c->componentType().FindMethod(name);
+    if (!m || !c->alive()) continue;
+    ++called;
+    try {
+      m->call(*c);
+    } catch (...) {
+      Log::CaughtException(c->componentType().name() + "." + std::string(name));
+    }
+  }
+  return called;
+}
+
 GameObject* GameObject::FindGameObjectWithTag(std::string_view tag) {
   return Engine::Current().activeScene().FindWithTag(tag);
 }

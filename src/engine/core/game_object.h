@@ -77,6 +77,10 @@ class GameObject final : public Object {
     return nullptr;
   }
 
+  // Calls the method described under `name` on every component of this
+  // object that has one (errors are logged); returns how many were called.
+  int SendMessage(std::string_view name);
+
   // Scene-wide, active objects only, from the scene's tag index.
   static GameObject* FindGameObjectWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

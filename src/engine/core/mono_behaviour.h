@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Collider;  // the physics layer's; triggers report the other collider
+
 class MonoBehaviour : public Behaviour {
  public:
   virtual void Awake() {}
@@ -20,6 +22,11 @@ class MonoBehaviour : public Behaviour {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Trigger contacts, delivered by the physics layer after each physics step
+  // to the scripts that override them.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
 
   // Runs the routine at once up to its first wait. Logs an error and returns
   // an empty handle when the object is inactive.
@@ -35,6 +42,28 @@ class MonoBehaviour : public Behaviour {
   bool enabledCalled_ = false;
   int hookSlot_[3] = {-1, -1, -1};
   std::vector<std::weak_ptr<RoutineState>> routines_;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Base of the engine's own enableable components (bodies, colliders,
+// animators, cameras, sources...). Their systems learn through these calls when
+// a component starts or stops taking part (enabled on an object active in the
+// hierarchy of a running scene) and when it goes. They are not scripts.
+class BuiltinBehaviour : public Behaviour {
+ public:
+  bool participating() const { return participating_; }
+
+ protected:
+  virtual void OnActivate() {}
+  virtual void OnDeactivate() {}
+  virtual void OnRemove() {}
+
+ private:
+  friend class Engine;
+  bool participating_ = false;
 };
 
 }  // namespace engine
