@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 namespace {
 
 LogCapture* g_capture = nullptr;
+// Lines may come from worker threads (the autosave worker) as well.
+std::mutex g_logMutex;
 
 struct ThrowTrace {
   std::array<void*, 48> frames{};
@@ -84,6 +87,7 @@ void RecordThrowSite() {
 }  // namespace detail
 
 void Log::Write(LogLevel level, std::string_view message) {
+  std::lock_guard lock(g_logMutex);
   bool echo = true;
   if (g_capture) {
     g_capture->entries_.push_back({level, std::string(message)});
@@ -157,8 +161,15 @@ std::string FunctionNameAt(const void* code) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = previous_; }
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+  std::lock_guard lock(g_logMutex);
+  previous_ = g_capture;
+  g_capture = this;
+}
+LogCapture::~LogCapture() {
+  std::lock_guard lock(g_logMutex);
+  g_capture = previous_;
+}
 
 std::vector<std::string> LogCapture::Messages(LogLevel level) const {
   std::vector<std::string> out;

@@ -49,7 +49,8 @@ std::string CurrentStackTrace(int skip = 1);
 std::string FunctionNameAt(const void* code);
 
 // While alive, every log line is also kept here; console output is muted
-// unless `echo` is set, so test output stays readable.
+// unless `echo` is set, so test output stays readable. Read the entries from
+// the thread that made the capture once other threads have stopped logging.
 class LogCapture {
  public:
   explicit LogCapture(bool echo = false);
