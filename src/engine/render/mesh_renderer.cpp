@@ -35,6 +35,8 @@ const RenderRegistry* RenderRegistry::Find(const Engine& engine) {
   return it == Registries().end() ? nullptr : it->second.get();
 }
 
+std::size_t RenderRegistry::liveCount() { return Registries().size(); }
+
 void RenderRegistry::Drop(const Engine* engine) {
   auto it = Registries().find(engine);
   if (it != Registries().end() && it->second->renderers_.empty() && it->second->lights_.empty())

@@ -21,6 +21,8 @@ class RenderRegistry {
   // The registry of an engine; made on first use, dropped when it empties.
   static RenderRegistry& For(const Engine& engine);
   static const RenderRegistry* Find(const Engine& engine);
+  // Registries of all engines (each holds at least one component).
+  static std::size_t liveCount();
 
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
   const std::vector<Light*>& lights() const { return lights_; }
@@ -35,6 +37,8 @@ class RenderRegistry {
 
 class MeshRenderer : public BuiltinBehaviour {
  public:
+  // An engine that goes away drops its scenes without deactivating them.
+  ~MeshRenderer() override { OnDeactivate(); }
   PrimitiveType primitive = PrimitiveType::Cube;
   Material material;
   bool castShadows = true;
@@ -65,6 +69,7 @@ enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 // casts its shadows.
 class Light : public BuiltinBehaviour {
  public:
+  ~Light() override { OnDeactivate(); }
   LightType type = LightType::Directional;
   glm::vec4 color{1, 0.957f, 0.839f, 1};
   float intensity = 1;

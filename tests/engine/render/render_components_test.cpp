@@ -61,6 +61,21 @@ TEST_F(RenderComponents, SceneReloadLeavesNoRendererOrLightBehind) {
   EXPECT_EQ(RenderRegistry::Find(engine), nullptr);
 }
 
+TEST(RenderRegistry, AnEngineThatGoesAwayLeavesNoEntries) {
+  const std::size_t before = RenderRegistry::liveCount();
+  {
+    Engine other;
+    other.SetBuildList({{"Yard", [](Scene& s) {
+                           s.CreateGameObject("box")->AddComponent<MeshRenderer>();
+                           s.CreateGameObject("sun")->AddComponent<Light>();
+                         }}});
+    other.LoadSceneNow(0);
+    other.Frame(1.0f / 60);
+    EXPECT_EQ(RenderRegistry::liveCount(), before + 1);
+  }
+  EXPECT_EQ(RenderRegistry::liveCount(), before);
+}
+
 TEST_F(RenderComponents, CloneCopiesShapeMaterialAndShadowFlags) {
   Load([&](Scene&) {});
   GameObject* tmpl = engine.assets().CreateGameObject("door");
