@@ -30,6 +30,10 @@ constexpr float kIntensity = 0.8f;
 
 std::unique_ptr<Window> OpenWindow(std::string* error, WindowOptions options = {}) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Video stays up for the whole program, so SDL never unloads the
+  // libraries it opened (the leak checker trips over unloaded ones).
+  static const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  (void)videoUp;
   options.visible = false;
   return Window::Create(options, error);
 }
