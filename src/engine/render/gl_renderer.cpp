@@ -160,6 +160,7 @@ struct DrawItem {
   glm::mat3 normalMatrix;
   float distance;  // along the camera's forward axis
   int queue;
+  bool mirrored;  // a negative scale turns the winding around
 };
 
 }  // namespace
@@ -409,8 +410,12 @@ void GLRenderer::RenderFrame(Engine& engine) {
       if (m.alphaTest() && m.color.a < m.cutoff()) continue;  // a flat colour is cut whole
       const glm::mat4 model = r->transform().localToWorldMatrix();
       const glm::vec3 center = glm::vec3(model[3]);
-      DrawItem item{r, model, glm::transpose(glm::inverse(glm::mat3(model))),
-                    glm::dot(center - ctx.matrices.position, ctx.matrices.forward), m.effectiveQueue()};
+      DrawItem item{r,
+                    model,
+                    glm::transpose(glm::inverse(glm::mat3(model))),
+                    glm::dot(center - ctx.matrices.position, ctx.matrices.forward),
+                    m.effectiveQueue(),
+                    glm::determinant(glm::mat3(model)) < 0};
       (m.blended() ? s.blended : s.opaque).push_back(item);
     }
     std::stable_sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -502,6 +507,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
       glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
       glUniform1i(s.u.opaque, opaque ? 1 : 0);
       glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
+      glFrontFace(it.mirrored ? GL_CCW : GL_CW);
       s.Draw(it.renderer->primitive);
     };
     glDisable(GL_BLEND);
@@ -518,6 +524,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
     glUseProgram(0);
   }

@@ -30,8 +30,10 @@ RenderRegistry& RenderRegistry::For(const Engine& engine) {
   return *slot;
 }
 
-const RenderRegistry* RenderRegistry::Find(const Engine& engine) {
-  auto it = Registries().find(&engine);
+const RenderRegistry* RenderRegistry::Find(const Engine& engine) { return FindMutable(&engine); }
+
+RenderRegistry* RenderRegistry::FindMutable(const Engine* engine) {
+  auto it = Registries().find(engine);
   return it == Registries().end() ? nullptr : it->second.get();
 }
 
@@ -51,8 +53,8 @@ void MeshRenderer::OnActivate() {
 
 void MeshRenderer::OnDeactivate() {
   if (!engine_) return;
-  if (const RenderRegistry* r = RenderRegistry::Find(*engine_)) {
-    Erase(const_cast<RenderRegistry*>(r)->renderers_, this);
+  if (RenderRegistry* r = RenderRegistry::FindMutable(engine_)) {
+    Erase(r->renderers_, this);
     RenderRegistry::Drop(engine_);
   }
   engine_ = nullptr;
@@ -80,8 +82,8 @@ void Light::OnActivate() {
 
 void Light::OnDeactivate() {
   if (!engine_) return;
-  if (const RenderRegistry* r = RenderRegistry::Find(*engine_)) {
-    Erase(const_cast<RenderRegistry*>(r)->lights_, this);
+  if (RenderRegistry* r = RenderRegistry::FindMutable(engine_)) {
+    Erase(r->lights_, this);
     RenderRegistry::Drop(engine_);
   }
   engine_ = nullptr;

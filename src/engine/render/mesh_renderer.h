@@ -30,6 +30,7 @@ class RenderRegistry {
  private:
   friend class MeshRenderer;
   friend class Light;
+  static RenderRegistry* FindMutable(const Engine* engine);
   static void Drop(const Engine* engine);
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;

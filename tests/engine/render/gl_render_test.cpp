@@ -85,7 +85,7 @@ class GLRender : public testing_support::SceneTest {
     Add(s, "Ground", PrimitiveType::Cube, {0, -0.1f, 0}, {20, 0.2f, 20}, kGround);
     Add(s, "Red", PrimitiveType::Cube, {-2, 0.5f, 0}, {1, 1, 1}, kRed);
     Add(s, "Green", PrimitiveType::Cube, {0, 0.5f, 2}, {1, 1, 1}, kGreen);
-    Add(s, "Blue", PrimitiveType::Cube, {2, 0.5f, 0}, {1, 1, 1}, kBlue);
+    Add(s, "Blue", PrimitiveType::Cube, {2, 0.5f, 0}, {-1, 1, 1}, kBlue);  // mirrored: same box
     GameObject* sun = s.CreateGameObject("Sun");
     sun->transform().eulerAngles(kLightEuler);
     light = sun->AddComponent<Light>();
