@@ -426,6 +426,11 @@ void GLRenderer::RenderFrame(Engine& engine) {
     });
   }
 
+  // State a draw pass may have left behind.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
   // Shadow pass.
   LightShadows shadows = light ? QualitySettings::EffectiveShadows(light->shadows) : LightShadows::None;
   if (light && light->shadowStrength <= 0) shadows = LightShadows::None;
@@ -532,6 +537,8 @@ void GLRenderer::RenderFrame(Engine& engine) {
   RunPasses(ctx);
 
   // Resolve, then show.
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

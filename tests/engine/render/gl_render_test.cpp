@@ -222,7 +222,7 @@ TEST_F(GLRender, ExtraPassesDrawAfterTheSceneInOrder) {
                                          glScissor(0, 0, 8, 8);
                                          glClearColor(1, 0, 1, 1);
                                          glClear(GL_COLOR_BUFFER_BIT);
-                                         glDisable(GL_SCISSOR_TEST);
+                                         // Left on: the next frame must not be clipped by it.
                                        }});
   const int early = renderer_->AddPass({"effects", 0, [&](const FrameContext&) { order.push_back("effects"); }});
   const int broken = renderer_->AddPass({"broken", 5, [&](const FrameContext&) { throw std::runtime_error("boom"); }});
@@ -234,6 +234,9 @@ TEST_F(GLRender, ExtraPassesDrawAfterTheSceneInOrder) {
   EXPECT_EQ(img.Pixel(2, kH - 3), glm::ivec4(255, 0, 255, 255));  // bottom-left corner
   EXPECT_EQ(log.Count(LogLevel::Error, "boom"), 1);
   EXPECT_EQ(renderer_->passCount(), 0u);
+  const Image next = Render();
+  ExpectColor(next.Pixel(2, kH - 3), Lit(kGround, {0, 1, 0}), "corner after the pass is gone");
+  ExpectColor(next.Pixel(kW / 2, 2), RenderSettings::skyColor, "sky after the pass is gone");
 }
 
 TEST_F(GLRender, NoCameraShowsOnlySky) {
