@@ -40,6 +40,14 @@ class Material {
   bool HasVector(const std::string& name) const { return vectors_.count(name) != 0; }
   glm::vec4 GetVector(const std::string& name, const glm::vec4& fallback = glm::vec4(0)) const;
   void SetVector(const std::string& name, const glm::vec4& value) { vectors_[name] = value; }
+  // "_Color" is the main colour; other names are vector properties.
+  glm::vec4 GetColor(const std::string& name) const { return name == "_Color" ? color : GetVector(name); }
+  void SetColor(const std::string& name, const glm::vec4& c) {
+    if (name == "_Color")
+      color = c;
+    else
+      SetVector(name, c);
+  }
   void EnableKeyword(const std::string& k) { keywords_.insert(k); }
   void DisableKeyword(const std::string& k) { keywords_.erase(k); }
   bool IsKeywordEnabled(const std::string& k) const { return keywords_.count(k) != 0; }

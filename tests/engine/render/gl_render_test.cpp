@@ -249,6 +249,19 @@ TEST_F(GLRender, NoCameraShowsOnlySky) {
   ExpectColor(img.Pixel(kW / 2, kH - 2), RenderSettings::skyColor, "bottom");
 }
 
+TEST_F(GLRender, ResizedRendererDrawsAtTheNewSize) {
+  Load([&](Scene& s) { BuildYard(s); });
+  renderer_->Resize(135, 240, 2);
+  const Image small = Render();
+  EXPECT_EQ(small.width, 135);
+  EXPECT_EQ(small.height, 240);
+  ExpectColor(small.Pixel(67, 1), RenderSettings::skyColor, "sky");
+  renderer_->Resize(0, -5);  // never an empty target
+  const Image tiny = Render();
+  EXPECT_EQ(tiny.width, 1);
+  EXPECT_EQ(tiny.height, 1);
+}
+
 TEST_F(GLRender, CapturesTheRequestedFrameToPng) {
   Load([&](Scene& s) { BuildYard(s); });
   RenderSystem system(engine, *renderer_);

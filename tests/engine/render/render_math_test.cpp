@@ -140,6 +140,11 @@ TEST(Material, UnknownModeChangesNothingAndPropertiesKeepTheirValues) {
   EXPECT_EQ(m.GetFloat("_Power"), 2.5f);
   EXPECT_EQ(m.GetVector("_Center"), glm::vec4(1, 2, 3, 0));
   EXPECT_EQ(m.GetFloat("_Missing", 7), 7);
+  m.SetColor("_Color", {0, 1, 0, 0.25f});
+  EXPECT_EQ(m.color, glm::vec4(0, 1, 0, 0.25f));
+  m.SetColor("_EmissionColor", {1, 1, 0, 1});
+  EXPECT_EQ(m.color, glm::vec4(0, 1, 0, 0.25f));
+  EXPECT_EQ(m.GetColor("_EmissionColor"), glm::vec4(1, 1, 0, 1));
   EXPECT_EQ(Material().effectiveQueue(), 2000);
   EXPECT_FALSE(Material().blended());
 }
