@@ -101,7 +101,9 @@ class Loader {
 
   bool IsSceneRoot(const DocNode* n) const { return sceneRoots_.count(n) != 0; }
 
-  const DocNode* Find(const DocNode* scope, std::string_view path) const {
+  // The object at `path` below `scope`; null when there is none, or when a
+  // step of the path matches several siblings (`ambiguous` then names it).
+  const DocNode* Find(const DocNode* scope, std::string_view path, std::string* ambiguous = nullptr) const {
     if (!scope || path.empty() || path.front() != '/') return nullptr;
     const DocNode* node = scope;
     std::string_view rest = path.substr(1);
@@ -109,8 +111,17 @@ class Loader {
       const std::size_t slash = rest.find('/');
       const std::string_view name = rest.substr(0, slash);
       if (name.empty()) return nullptr;  // "//"
-      node = node->Child(name);
-      if (!node) return nullptr;
+      const DocNode* next = nullptr;
+      for (const auto& c : node->children) {
+        if (c->name != name) continue;
+        if (next) {
+          if (ambiguous) *ambiguous = std::string(name);
+          return nullptr;
+        }
+        next = c.get();
+      }
+      if (!next) return nullptr;
+      node = next;
       if (slash == std::string_view::npos) break;
       rest = rest.substr(slash + 1);
       if (rest.empty()) return nullptr;  // a trailing "/"
@@ -399,8 +410,14 @@ class Loader {
       const Origin where{at.file, at.path + "/" + path};
       DocNode* target = &instance;
       if (!path.empty()) {
-        const DocNode* found = Find(&instance, "/" + path);
+        std::string twice;
+        const DocNode* found = Find(&instance, "/" + path, &twice);
         target = const_cast<DocNode*>(found);
+        if (!target && !twice.empty()) {
+          Report(where, "override target " + Quote(path) + " is ambiguous: several objects there are named " + Quote(twice));
+          ok = false;
+          continue;
+        }
       }
       if (!target) {
         Report(where, "override target " + Quote(path) + " resolves to nothing in the prefab");
@@ -505,6 +522,13 @@ class Loader {
       l_.Report({file_, jsonPath}, std::move(message));
     }
     const DocNode* FindNode(std::string_view path) override { return l_.Find(scope_, path); }
+    std::string Unresolved(std::string_view path) override {
+      std::string twice;
+      l_.Find(scope_, path, &twice);
+      if (!twice.empty())
+        return "reference " + Quote(std::string(path)) + " is ambiguous: several objects there are named " + Quote(twice);
+      return ConvertContext::Unresolved(path);
+    }
     GameObject* Built(const DocNode* node) override {
       auto it = l_.built_.find(node);
       return it == l_.built_.end() ? nullptr : it->second;

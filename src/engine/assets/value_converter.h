@@ -37,6 +37,10 @@ class ConvertContext {
   virtual void Report(const std::string& jsonPath, std::string message) = 0;
   // An object path ("/System/Camera") in the scope of the value being read.
   virtual const DocNode* FindNode(std::string_view path) = 0;
+  // Why FindNode(path) found nothing, as a problem message.
+  virtual std::string Unresolved(std::string_view path) {
+    return "reference \"" + std::string(path) + "\" resolves to nothing";
+  }
   virtual GameObject* Built(const DocNode* node) = 0;
   // A file reference: inside the content folder and present. Reports otherwise.
   virtual bool CheckFile(const std::string& file, const std::string& jsonPath) = 0;
@@ -244,7 +248,7 @@ bool ConvertRef(const nlohmann::json& v, void* out, ConvertContext& ctx, const s
   if (s.front() == '/') {
     const DocNode* node = ctx.FindNode(s);
     if (!node) {
-      ctx.Report(p, "reference \"" + s + "\" resolves to nothing");
+      ctx.Report(p, ctx.Unresolved(s));
       return false;
     }
     if (!NodeHas<U>(*node)) {

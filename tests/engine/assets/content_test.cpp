@@ -307,6 +307,11 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
        "scenes/a.json: /objects/0/components/0/mood: unknown value \"Sad\""},
       {"dangling reference", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "target": "/Nobody"}]}]})",
        "scenes/a.json: /objects/0/components/0/target: reference \"/Nobody\" resolves to nothing"},
+      {"ambiguous reference", "scenes/a.json",
+       R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+                       {"components": [{"type": "Probe", "target": "/A/B"}]}]})",
+       "scenes/a.json: /objects/1/components/0/target: reference \"/A/B\" is ambiguous: several objects there are "
+       "named \"B\""},
       {"reference without component", "scenes/a.json",
        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "camera": "/A"}]}]})",
        "scenes/a.json: /objects/0/components/0/camera: reference \"/A\" names an object without a Camera"},
@@ -409,8 +414,7 @@ TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
 
   std::mt19937 rng(1234);
   const std::string alphabet = "{}[]\":,/0123456789.-eE truenullfalsxyzR";
-  for (int i = 0; i < 400; ++i) {
-    std::string text = good;
+  auto mutate = [&](std::string text) {
     const int edits = 1 + static_cast<int>(rng() % 4);
     for (int e = 0; e < edits && !text.empty(); ++e) {
       const std::size_t at = rng() % text.size();
@@ -421,6 +425,11 @@ TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
         case 3: text.resize(at); break;
       }
     }
+    return text;
+  };
+  for (int i = 0; i < 400; ++i) {
+    std::string text = good;
+    text = mutate(text);
     dir.Write("scenes/m.json", text);
     const Problems problems = Load("scenes/m.json");
     const std::size_t count = engine.activeScene().objectCount();
@@ -430,6 +439,24 @@ TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
     } else {
       ASSERT_GT(count, 0u) << text;
     }
+  }
+  // Broken prefabs and configs behind a good scene refuse it the same way.
+  const std::string prefab = R"({"name": "P", "components": [{"type": "Probe", "target": "/C", "entries": [{"a": 2}]}],
+    "children": [{"name": "C", "transform": {"rotation": [0, 45, 0]}}]})";
+  const std::string config = R"({"type": "ProbeConfig", "count": 4, "label": "x", "prefab": "prefabs/p.json"})";
+  dir.Write("scenes/c.json", R"({"objects": [{"components": [{"type": "Probe", "config": "configs/c.json"}]}]})");
+  for (int i = 0; i < 200; ++i) {
+    dir.Write("configs/c.json", i % 2 ? mutate(config) : config);
+    dir.Write("prefabs/p.json", i % 2 ? prefab : mutate(prefab));
+    for (const char* scene : {"scenes/good.json", "scenes/c.json"}) {
+      const Problems problems = Load(scene);
+      if (!problems.empty()) {
+        ASSERT_EQ(engine.activeScene().objectCount(), 0u);
+      }
+    }
+    Problems loose;
+    auto asset = content.LoadAsset<ProbeConfig>("configs/c.json", loose);
+    ASSERT_EQ(asset == nullptr, !loose.empty());
   }
   // Deep nesting is refused, not recursed into without bound.
   std::string deep = R"({"objects": [)";
