@@ -147,6 +147,12 @@ TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
   EXPECT_EQ(&spawn->meleeUnitTemplate->scene(), &e.assets()) << "templates never run";
   EXPECT_EQ(spawn->meleeUnitTemplate->tag(), "PlayerUnit");
   EXPECT_NE(merge->mergeParticle.get(), nullptr);
+  // The shop clones a template into the running level.
+  engine::GameObject* fighter = engine::Instantiate(spawn->meleeUnitTemplate.get());
+  ASSERT_NE(fighter, nullptr);
+  EXPECT_EQ(&fighter->scene(), &e.activeScene());
+  EXPECT_EQ(fighter->tag(), "PlayerUnit");
+  EXPECT_NE(fighter->transform().Find("Body"), nullptr);
   EXPECT_FLOAT_EQ(sounds->doorOpenVolume, 1);
 }
 

@@ -685,23 +685,6 @@ class Loader {
     ConvertTree(root);
   }
 
- private:
-  struct AssetEntry {
-    const RecordType* type = nullptr;
-    std::shared_ptr<void> value;
-    bool ok = false;
-  };
-  const Content& content_;
-  std::unordered_set<const DocNode*> sceneRoots_;
-  std::map<std::string, std::unique_ptr<DocNode>> prefabs_;
-  std::vector<std::string> stack_;
-  std::unordered_map<std::string, AssetEntry> checkedAssets_, builtAssets_;
-  std::set<std::string> checkedTemplates_;
-  std::unordered_map<const DocNode*, GameObject*> built_;
-  std::unordered_map<const DocComponent*, Component*> builtComponents_;
-  std::vector<std::unique_ptr<DocNode>> keep_;
-
- public:
   void Keep(std::unique_ptr<DocNode> n) { keep_.push_back(std::move(n)); }
 
   // ---- whole files ----------------------------------------------------------
@@ -762,6 +745,22 @@ class Loader {
       Report({file, ""}, "not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/");
     }
   }
+
+ private:
+  struct AssetEntry {
+    const RecordType* type = nullptr;
+    std::shared_ptr<void> value;
+    bool ok = false;
+  };
+  const Content& content_;
+  std::unordered_set<const DocNode*> sceneRoots_;
+  std::map<std::string, std::unique_ptr<DocNode>> prefabs_;
+  std::vector<std::string> stack_;
+  std::unordered_map<std::string, AssetEntry> checkedAssets_, builtAssets_;
+  std::set<std::string> checkedTemplates_;
+  std::unordered_map<const DocNode*, GameObject*> built_;
+  std::unordered_map<const DocComponent*, Component*> builtComponents_;
+  std::vector<std::unique_ptr<DocNode>> keep_;
 };
 
 Content::Content(std::filesystem::path root) : root_(std::move(root)) { RegisterBuiltinValues(); }
