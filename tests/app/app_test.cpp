@@ -109,7 +109,7 @@ TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
     engine::Transform* section = building->transform().GetChild(s);
     EXPECT_GT(section->position().x, lastX) << "sections follow one another along +x";
     lastX = section->position().x;
-    EXPECT_NE(section->Find("CameraPoint"), nullptr);
+    EXPECT_NE(section->Find("CameraMovePosition"), nullptr);
     float lastY = -1e9f;
     for (int f = 0; f < 3; ++f) {
       engine::Transform* floor = section->Find("Floor " + std::to_string(f));
@@ -124,7 +124,7 @@ TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
   auto* board = scene.FindByName("Board");
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->transform().childCount(), 12);
-  EXPECT_LT(board->transform().position().x, building->transform().GetChild(0)->position().x);
+  EXPECT_LT(board->transform().position().z, building->transform().GetChild(0)->position().z - 2) << "the board stands in front";
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
