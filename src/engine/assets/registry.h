@@ -8,10 +8,14 @@
 
 namespace engine::assets {
 
+// Logs an error when another class already answers to `type`'s name: content
+// could not tell them apart.
+void CheckUniqueName(const ComponentType& type);
+
 template <class T>
 void RegisterComponent() {
   RegisterBuiltinValues();
-  (void)ComponentType::Of<T>();
+  CheckUniqueName(ComponentType::Of<T>());
   Converters::Ensure<Ref<T>>();
   Converters::Ensure<std::vector<Ref<T>>>();
 }

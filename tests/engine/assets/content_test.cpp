@@ -470,4 +470,14 @@ TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
   EXPECT_EQ(whole, 4u);
 }
 
+namespace other {
+class Probe : public engine::MonoBehaviour {};
+}  // namespace other
+
+TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
+  engine::assets::RegisterComponent<other::Probe>();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Two component classes are named Probe"), 1);
+  EXPECT_EQ(engine::ComponentType::FindByName("Probe"), &engine::ComponentType::Of<Probe>());
+}
+
 }  // namespace assets_test
