@@ -1,0 +1,138 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <ostream>
+
+#include "app/window.h"
+#include "board/config_assets.h"
+#include "engine/assets/content.h"
+#include "engine/assets/registry.h"
+#include "engine/core/random.h"
+#include "framework/injection/camera_handler.h"
+#include "framework/injection/mono_di.h"
+#include "framework/time/wait_system.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested = true; }
+
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+fs::path SearchUpwards(fs::path from) {
+  std::error_code ec;
+  for (int i = 0; i < 8 && !from.empty(); ++i) {
+    if (fs::is_regular_file(from / "content" / "build.json", ec)) return from / "content";
+    if (!from.has_parent_path() || from.parent_path() == from) break;
+    from = from.parent_path();
+  }
+  return {};
+}
+}  // namespace
+
+void RegisterGameTypes() {
+  using namespace engine::assets;
+  RegisterEngineTypes();
+  RegisterComponent<Template::Scripts::DI::MonoDI>();
+  RegisterComponent<Template::Scripts::DI::CameraHandler>();
+  RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
+  RegisterComponent<Template::Scripts::WaitSystem>();
+  RegisterBoardConfigs();
+}
+
+fs::path FindContent(const std::string& requested) {
+  if (!requested.empty()) return fs::path(requested);
+  if (fs::path found = SearchUpwards(ExecutableFolder()); !found.empty()) return found;
+  std::error_code ec;
+  if (fs::path found = SearchUpwards(fs::current_path(ec)); !found.empty()) return found;
+  return fs::path("content");
+}
+
+fs::path DataDirectory(const std::string& requested) {
+  if (!requested.empty()) return fs::path(requested);
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "breachline";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/breachline";
+  return fs::path(".breachline");
+}
+
+int Validate(const fs::path& dir, std::ostream& out) {
+  RegisterGameTypes();
+  engine::assets::Content content(dir);
+  const auto problems = content.ValidateAll();
+  for (const auto& p : problems) out << p.Line() << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+void RequestStop() { stopRequested = true; }
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+  RegisterGameTypes();
+  if (options.validate)
+    return Validate(options.validateDir.empty() ? FindContent(options.content) : fs::path(options.validateDir), out);
+
+  const fs::path contentDir = FindContent(options.content);
+  engine::assets::Content content(contentDir);
+  engine::assets::Problems problems;
+  std::vector<engine::SceneEntry> build = content.MakeBuildList(problems);
+  // A broken scene is refused before anything runs, with the validator's lines.
+
+  for (const std::string& scene : content.BuildScenes(problems)) {
+    auto found = content.ValidateFile(scene);
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
+  if (!problems.empty() || build.empty()) {
+    std::vector<std::string> seen;
+    for (const auto& p : problems) {
+      const std::string line = p.Line();
+      if (std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
+      seen.push_back(line);
+      err << line << "\n";
+    }
+    err << "breachline: the content in " << contentDir.string() << " has problems; nothing was started\n";
+    return 1;
+  }
+  const int start = options.scene < 0 ? 0 : options.scene;
+  if (start >= static_cast<int>(build.size())) {
+    err << "breachline: --scene " << start << " is out of range: the build has " << build.size() << " scenes\n";
+    return 2;
+  }
+
+  const fs::path dataDir = DataDirectory(options.dataDir);
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    err << "breachline: cannot use the data folder " << dataDir.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
+
+  engine::Random::InitState(options.seed);
+  engine::Engine engine;
+  engine.SetBuildList(std::move(build));
+  engine.LoadSceneNow(start);
+
+  if (!options.headless || !options.screenshot.empty()) return RunWindowed(options, engine);
+
+  stopRequested = false;
+  auto previousInt = std::signal(SIGINT, OnSignal);
+  auto previousTerm = std::signal(SIGTERM, OnSignal);
+  if (!options.frames) out << "breachline: running headless until interrupted (Ctrl+C)" << std::endl;
+  const float dt = static_cast<float>(options.fixedDt);
+  for (long long frame = 0; !stopRequested && (!options.frames || frame < *options.frames); ++frame) engine.Frame(dt);
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
+  return 0;
+}
+
+}  // namespace app

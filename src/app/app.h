@@ -1,0 +1,32 @@
+#pragma once
+// The executable's body: finds the content, checks it, fills the engine's
+// build list and runs frames headless or in the window.
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "app/options.h"
+
+namespace app {
+
+// Every component, enum and config type that content may name. Idempotent.
+void RegisterGameTypes();
+
+// The content folder: --content, else the first content/ with a build.json
+// found upwards from the executable's folder, then from the current folder.
+std::filesystem::path FindContent(const std::string& requested);
+
+// The folder for saves: --data-dir, else $XDG_DATA_HOME/breachline or
+// ~/.local/share/breachline.
+std::filesystem::path DataDirectory(const std::string& requested);
+
+// `breachline validate [DIR]`: one line per problem on `out`; 0 when clean, 1 otherwise.
+int Validate(const std::filesystem::path& dir, std::ostream& out);
+
+// The whole program after the command line; returns the exit code.
+int Run(const Options& options, std::ostream& out, std::ostream& err);
+
+// Asks a running loop to stop at the end of its frame (signal handlers).
+void RequestStop();
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <sstream>
+
+namespace app {
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
+                                    std::ostream& err) {
+  CLI::App cli{"Breachline: buy fighters, merge them and storm the building.", "breachline"};
+  long long frames = 0;
+  cli.add_flag("--headless", o.headless, "Run without a window (a renderer that draws nothing)");
+  auto* framesOpt = cli.add_option("--frames", frames, "Frames to run, then exit");
+  cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame in headless runs (default 1/60)");
+  cli.add_option("--seed", o.seed, "Seed of the random source");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saves (default: the user's data folder)");
+  cli.add_option("--screenshot", o.screenshot, "Render one frame to this PNG file and exit");
+  cli.add_option("--at-frame", o.atFrame, "Frame the screenshot shows (default: after start-up)");
+  cli.add_option("--content", o.content, "Content folder (default: the repository's content/)");
+  cli.add_option("--scene", o.scene, "Start at this build index instead of the first scene");
+  auto* validate = cli.add_subcommand("validate", "Check every content file and report each problem");
+  validate->add_option("dir", o.validateDir, "Content folder to check (default: the content folder)");
+
+  std::vector<std::string> args;
+  for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
+  try {
+    cli.parse(args);
+  } catch (const CLI::CallForHelp& e) {
+    out << cli.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp& e) {
+    out << cli.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string what = e.what();
+    if (auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
+    err << "breachline: " << what << " (see --help)\n";
+    return 2;
+  }
+  auto bad = [&](const std::string& what) {
+    err << "breachline: " << what << " (see --help)\n";
+    return 2;
+  };
+  if (*framesOpt) {
+    if (frames < 0) return bad("--frames must not be negative");
+    o.frames = frames;
+  }
+  if (!(o.fixedDt > 0 && o.fixedDt <= 1)) return bad("--fixed-dt must be more than 0 and at most 1 second");
+  if (cli.count("--at-frame") && o.atFrame < 0) return bad("--at-frame must not be negative");
+  if (cli.count("--scene") && o.scene < 0) return bad("--scene must not be negative");
+  o.validate = validate->parsed();
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of `breachline`.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<long long> frames;  // none: run until closed or interrupted
+  double fixedDt = 1.0 / 60.0;
+  std::uint32_t seed = 0;
+  std::string dataDir;     // "" = the user's data folder
+  std::string screenshot;  // PNG to write, then exit
+  int atFrame = -1;        // frame to capture; -1 = right after start-up
+  std::string content;     // "" = the repository's content/ folder
+  int scene = -1;          // -1 = build index 0, like the game on a phone
+  bool validate = false;
+  std::string validateDir;  // "" = the content folder
+};
+
+// Reads the command line into `options`. Returns an exit code when the
+// program should stop here (0 after --help, 2 for a usage error, with one
+// line on `err`), or nothing to go on.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                    std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,847 @@
+#include "engine/assets/content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+
+namespace engine::assets {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+// Deeper trees than this are refused rather than walked (a stack guard for broken files).
+constexpr int kMaxDepth = 200;
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// A file name from content must stay inside the content folder.
+bool IsSafeRelative(const std::string& file) {
+  if (file.empty() || file.find('\\') != std::string::npos || file.find('\0') != std::string::npos) return false;
+  const fs::path p(file);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+std::string TopFolder(const std::string& file) {
+  auto slash = file.find('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+}  // namespace
+
+class Loader {
+ public:
+  Loader(const Content& content) : content_(content) {}
+
+  Problems problems;
+  bool building = false;
+
+  void Report(const Origin& at, std::string message) {
+    Problem p{at.file, at.path, std::move(message)};
+    if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(std::move(p));
+  }
+
+  // ---- files ----------------------------------------------------------------
+
+  // The parsed file, or nothing (reported at `from`, or in the file itself when unreadable JSON).
+  std::optional<json> ReadJson(const std::string& file, const Origin& from) {
+    if (!IsSafeRelative(file)) {
+      Report(from, "file " + Quote(file) + " must be a path inside the content folder");
+      return std::nullopt;
+    }
+    const fs::path full = content_.root_ / file;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) {
+      Report(from, "missing asset " + Quote(file));
+      return std::nullopt;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+      Report({file, ""}, "cannot be read");
+      return std::nullopt;
+    }
+    try {
+      return json::parse(text.str());
+    } catch (const json::exception& e) {
+      std::string what = e.what();
+      // "[json.exception.parse_error.101] parse error at line 1..." -> the part after the tag
+      if (auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
+        what = what.substr(close + 2);
+      Report({file, ""}, "not valid JSON: " + what);
+      return std::nullopt;
+    }
+  }
+
+  bool CheckFile(const std::string& file, const Origin& from) {
+    if (!IsSafeRelative(file)) {
+      Report(from, "file " + Quote(file) + " must be a path inside the content folder");
+      return false;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(content_.root_ / file, ec)) {
+      Report(from, "missing asset " + Quote(file));
+      return false;
+    }
+    return true;
+  }
+
+  // ---- documents ------------------------------------------------------------
+
+  bool IsSceneRoot(const DocNode* n) const { return sceneRoots_.count(n) != 0; }
+
+  // The object at `path` below `scope`; null when there is none, or when a
+  // step of the path matches several siblings (`ambiguous` then names it).
+  const DocNode* Find(const DocNode* scope, std::string_view path, std::string* ambiguous = nullptr) const {
+    if (!scope || path.empty() || path.front() != '/') return nullptr;
+    const DocNode* node = scope;
+    std::string_view rest = path.substr(1);
+    while (!rest.empty()) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view name = rest.substr(0, slash);
+      if (name.empty()) return nullptr;  // "//"
+      const DocNode* next = nullptr;
+      for (const auto& c : node->children) {
+        if (c->name != name) continue;
+        if (next) {
+          if (ambiguous) *ambiguous = std::string(name);
+          return nullptr;
+        }
+        next = c.get();
+      }
+      if (!next) return nullptr;
+      node = next;
+      if (slash == std::string_view::npos) break;
+      rest = rest.substr(slash + 1);
+      if (rest.empty()) return nullptr;  // a trailing "/"
+    }
+    return (node == scope && IsSceneRoot(scope)) ? nullptr : node;
+  }
+
+  std::unique_ptr<DocNode> ParseScene(const std::string& file) {
+    auto root = std::make_unique<DocNode>();
+    root->name = file;
+    root->origin = {file, ""};
+    sceneRoots_.insert(root.get());
+    auto j = ReadJson(file, {file, ""});
+    if (!j) return nullptr;
+    if (!j->is_object()) {
+      Report({file, ""}, "wrong value type: expected an object with \"objects\", got " + JsonTypeName(*j));
+      return nullptr;
+    }
+    for (const auto& [key, v] : j->items())
+      if (key != "objects") Report({file, "/" + key}, "unknown key " + Quote(key));
+    auto objects = j->find("objects");
+    if (objects == j->end()) {
+      Report({file, ""}, "a scene needs an \"objects\" list");
+      return nullptr;
+    }
+    if (!objects->is_array()) {
+      Report({file, "/objects"}, "wrong value type: expected a list, got " + JsonTypeName(*objects));
+      return nullptr;
+    }
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+      auto child = std::make_unique<DocNode>();
+      child->parent = root.get();
+      if (ParseObject((*objects)[i], {file, "/objects/" + std::to_string(i)}, root.get(), *child, 1))
+        root->children.push_back(std::move(child));
+    }
+    return root;
+  }
+
+  // The prefab's root document, parsed once; null when it has problems.
+  const DocNode* Prefab(const std::string& file, const Origin& from) {
+    if (auto it = prefabs_.find(file); it != prefabs_.end()) return it->second.get();
+    if (std::find(stack_.begin(), stack_.end(), file) != stack_.end()) {
+      std::string chain;
+      for (auto it = std::find(stack_.begin(), stack_.end(), file); it != stack_.end(); ++it) chain += *it + " -> ";
+      Report(from, "prefab cycle: " + chain + file);
+      return nullptr;
+    }
+    if (TopFolder(file) != "prefabs") {
+      Report(from, "prefab " + Quote(file) + " must be a file under prefabs/");
+      return nullptr;
+    }
+    auto j = ReadJson(file, from);
+    if (!j) return nullptr;
+    stack_.push_back(file);
+    const std::size_t before = problems.size();
+    auto root = std::make_unique<DocNode>();
+    const bool ok = ParseObject(*j, {file, ""}, root.get(), *root, 1) && problems.size() == before;
+    stack_.pop_back();
+    // A broken prefab is remembered as broken: its problems are reported once.
+    auto& slot = prefabs_[file];
+    if (ok) slot = std::move(root);
+    return slot.get();
+  }
+
+  // Reads one object (or prefab instance) into `out`. `scope` is what "/" names
+  // for references written here.
+  bool ParseObject(const json& j, const Origin& at, const DocNode* scope, DocNode& out, int depth) {
+    if (depth > kMaxDepth) {
+      Report(at, "objects nested too deeply");
+      return false;
+    }
+    if (!j.is_object()) {
+      Report(at, "wrong value type: expected an object, got " + JsonTypeName(j));
+      return false;
+    }
+    static const std::set<std::string> kObjectKeys = {"name", "tag",        "layer",    "active", "transform",
+                                                      "components", "children", "prefab", "overrides"};
+    bool ok = true;
+    for (const auto& [key, v] : j.items())
+      if (!kObjectKeys.count(key)) {
+        Report({at.file, at.path + "/" + key}, "unknown key " + Quote(key));
+        ok = false;
+      }
+    out.origin = at;
+    const DocNode* fieldScope = scope;
+    auto prefab = j.find("prefab");
+    if (prefab != j.end()) {
+      const Origin where{at.file, at.path + "/prefab"};
+      if (!prefab->is_string()) {
+        Report(where, "wrong value type: expected a prefab file, got " + JsonTypeName(*prefab));
+        return false;
+      }
+      const DocNode* source = Prefab(prefab->get<std::string>(), where);
+      if (!source) return false;
+      DocNode* parent = out.parent;
+      std::unordered_map<const DocNode*, const DocNode*> map;
+      CopyInto(*source, out, map);
+      out.parent = parent;
+      out.origin = at;
+    } else if (j.contains("overrides")) {
+      Report({at.file, at.path + "/overrides"}, "overrides belong to prefab instances");
+      ok = false;
+    }
+    ok &= ReadAttributes(j, at, out);
+    if (auto comps = j.find("components"); comps != j.end()) {
+      const Origin where{at.file, at.path + "/components"};
+      if (!comps->is_array()) {
+        Report(where, "wrong value type: expected a list, got " + JsonTypeName(*comps));
+        ok = false;
+      } else {
+        for (std::size_t i = 0; i < comps->size(); ++i)
+          ok &= ParseComponent((*comps)[i], {at.file, where.path + "/" + std::to_string(i)}, fieldScope, out);
+      }
+    }
+    if (auto kids = j.find("children"); kids != j.end()) {
+      const Origin where{at.file, at.path + "/children"};
+      if (!kids->is_array()) {
+        Report(where, "wrong value type: expected a list, got " + JsonTypeName(*kids));
+        ok = false;
+      } else {
+        for (std::size_t i = 0; i < kids->size(); ++i) {
+          auto child = std::make_unique<DocNode>();
+          child->parent = &out;
+          // Children of a prefab's root see the prefab's scope; the root is its own scope.
+          if (ParseObject((*kids)[i], {at.file, where.path + "/" + std::to_string(i)}, scope, *child, depth + 1))
+            out.children.push_back(std::move(child));
+          else
+            ok = false;
+        }
+      }
+    }
+    if (prefab != j.end()) {
+      if (auto ov = j.find("overrides"); ov != j.end()) ok &= ApplyOverrides(*ov, {at.file, at.path + "/overrides"}, scope, out);
+    }
+    return ok;
+  }
+
+  bool ReadAttributes(const json& j, const Origin& at, DocNode& out) {
+    bool ok = true;
+    auto sub = [&](const char* key) { return Origin{at.file, at.path + "/" + key}; };
+    if (auto v = j.find("name"); v != j.end()) {
+      if (!v->is_string()) {
+        Report(sub("name"), "wrong value type: expected a string, got " + JsonTypeName(*v));
+        ok = false;
+      } else if (v->get_ref<const std::string&>().find('/') != std::string::npos) {
+        Report(sub("name"), "a name may not contain \"/\" (paths use it)");
+        ok = false;
+      } else {
+        out.name = v->get<std::string>();
+      }
+    }
+    if (auto v = j.find("tag"); v != j.end()) {
+      if (!v->is_string()) {
+        Report(sub("tag"), "wrong value type: expected a string, got " + JsonTypeName(*v));
+        ok = false;
+      } else {
+        out.tag = v->get<std::string>();
+      }
+    }
+    if (auto v = j.find("layer"); v != j.end()) {
+      if (v->is_string()) {
+        const int layer = LayerMask::NameToLayer(v->get<std::string>());
+        if (layer < 0) {
+          Report(sub("layer"), "unknown layer " + Quote(v->get<std::string>()));
+          ok = false;
+        } else {
+          out.layer = layer;
+        }
+      } else if (v->is_number_integer() && v->get<long long>() >= 0 && v->get<long long>() < LayerMask::kLayers) {
+        out.layer = v->get<int>();
+      } else {
+        Report(sub("layer"), "wrong value type: expected a layer name, got " + JsonTypeName(*v));
+        ok = false;
+      }
+    }
+    if (auto v = j.find("active"); v != j.end()) {
+      if (!v->is_boolean()) {
+        Report(sub("active"), "wrong value type: expected true or false, got " + JsonTypeName(*v));
+        ok = false;
+      } else {
+        out.active = v->get<bool>();
+      }
+    }
+    if (auto v = j.find("transform"); v != j.end()) ok &= ReadTransform(*v, sub("transform"), out);
+    return ok;
+  }
+
+  bool ReadTransform(const json& t, const Origin& at, DocNode& out) {
+    if (!t.is_object()) {
+      Report(at, "wrong value type: expected an object, got " + JsonTypeName(t));
+      return false;
+    }
+    bool ok = true;
+    for (const auto& [key, v] : t.items()) {
+      const Origin where{at.file, at.path + "/" + key};
+      glm::vec3* target = key == "position" ? &out.position : key == "rotation" ? &out.euler
+                                                            : key == "scale"    ? &out.scale
+                                                                                : nullptr;
+      if (!target) {
+        Report(where, "unknown key " + Quote(key));
+        ok = false;
+        continue;
+      }
+      if (key == "scale" && v.is_number()) {
+        float s = 0;
+        NullContext none;
+        if (Converters::Find(typeid(float))->convert(v, &s, none, where.path)) {
+          *target = glm::vec3(s);
+          continue;
+        }
+      }
+      Scoped ctx(*this, at.file, nullptr);
+      glm::vec3 value;
+      if (Converters::Find(typeid(glm::vec3))->convert(v, &value, ctx, where.path))
+        *target = value;
+      else
+        ok = false;
+    }
+    return ok;
+  }
+
+  bool ParseComponent(const json& c, const Origin& at, const DocNode* scope, DocNode& out) {
+    if (!c.is_object()) {
+      Report(at, "wrong value type: expected an object with \"type\", got " + JsonTypeName(c));
+      return false;
+    }
+    auto typeName = c.find("type");
+    if (typeName == c.end() || !typeName->is_string()) {
+      Report(at, "a component needs a \"type\" name");
+      return false;
+    }
+    const std::string& name = typeName->get_ref<const std::string&>();
+    const ComponentType* type = ComponentType::FindByName(name);
+    if (!type) {
+      Report({at.file, at.path + "/type"}, "unknown component type " + Quote(name));
+      return false;
+    }
+    if (type->type() == typeid(Transform)) {
+      Report({at.file, at.path + "/type"}, "the Transform is set through the object's \"transform\"");
+      return false;
+    }
+    if (!type->Create()) {
+      Report({at.file, at.path + "/type"}, "component type " + Quote(name) + " cannot be created");
+      return false;
+    }
+    DocComponent dc;
+    dc.type = type;
+    dc.origin = at;
+    bool ok = SetFields(c, at, scope, *type, dc, true);
+    out.components.push_back(std::move(dc));
+    return ok;
+  }
+
+  // Adds or replaces field values of `dc` from the members of `j`.
+  bool SetFields(const json& j, const Origin& at, const DocNode* scope, const ComponentType& type, DocComponent& dc,
+                 bool skipType) {
+    bool ok = true;
+    for (const auto& [key, v] : j.items()) {
+      if (skipType && key == "type") continue;
+      const Origin where{at.file, at.path + "/" + key};
+      const FieldInfo* field = nullptr;
+      for (const auto& f : type.fields())
+        if (f.name == key) field = &f;
+      if (!field) {
+        Report(where, "unknown field " + Quote(key) + " of " + type.name());
+        ok = false;
+        continue;
+      }
+      auto existing = std::find_if(dc.fields.begin(), dc.fields.end(), [&](const DocField& f) { return f.field == field; });
+      DocField value{field, v, where, scope};
+      if (existing != dc.fields.end())
+        *existing = std::move(value);
+      else
+        dc.fields.push_back(std::move(value));
+    }
+    return ok;
+  }
+
+  bool ApplyOverrides(const json& ov, const Origin& at, const DocNode* scope, DocNode& instance) {
+    if (!ov.is_object()) {
+      Report(at, "wrong value type: expected an object of object paths, got " + JsonTypeName(ov));
+      return false;
+    }
+    bool ok = true;
+    for (const auto& [path, patch] : ov.items()) {
+      const Origin where{at.file, at.path + "/" + path};
+      DocNode* target = &instance;
+      if (!path.empty()) {
+        std::string twice;
+        const DocNode* found = Find(&instance, "/" + path, &twice);
+        target = const_cast<DocNode*>(found);
+        if (!target && !twice.empty()) {
+          Report(where, "override target " + Quote(path) + " is ambiguous: several objects there are named " + Quote(twice));
+          ok = false;
+          continue;
+        }
+      }
+      if (!target) {
+        Report(where, "override target " + Quote(path) + " resolves to nothing in the prefab");
+        ok = false;
+        continue;
+      }
+      if (!patch.is_object()) {
+        Report(where, "wrong value type: expected an object, got " + JsonTypeName(patch));
+        ok = false;
+        continue;
+      }
+      static const std::set<std::string> kPatchKeys = {"name", "tag", "layer", "active", "transform", "components"};
+      for (const auto& [key, v] : patch.items())
+        if (!kPatchKeys.count(key)) {
+          Report({where.file, where.path + "/" + key}, "unknown key " + Quote(key));
+          ok = false;
+        }
+      ok &= ReadAttributes(patch, where, *target);
+      if (auto comps = patch.find("components"); comps != patch.end()) {
+        const Origin cw{where.file, where.path + "/components"};
+        if (!comps->is_object()) {
+          Report(cw, "wrong value type: expected an object of component types, got " + JsonTypeName(*comps));
+          ok = false;
+          continue;
+        }
+        for (const auto& [typeName, fields] : comps->items()) {
+          const Origin fw{cw.file, cw.path + "/" + typeName};
+          auto dc = std::find_if(target->components.begin(), target->components.end(),
+                                 [&](const DocComponent& c) { return c.type->name() == typeName; });
+          if (dc == target->components.end()) {
+            Report(fw, ComponentType::FindByName(typeName) ? "override for " + typeName + ", which the object does not have"
+                                                           : "unknown component type " + Quote(typeName));
+            ok = false;
+            continue;
+          }
+          if (!fields.is_object()) {
+            Report(fw, "wrong value type: expected an object of fields, got " + JsonTypeName(fields));
+            ok = false;
+            continue;
+          }
+          ok &= SetFields(fields, fw, scope, *dc->type, *dc, false);
+        }
+      }
+    }
+    return ok;
+  }
+
+  // Deep copy of a prefab document; references inside it follow the copy.
+  void CopyInto(const DocNode& from, DocNode& to, std::unordered_map<const DocNode*, const DocNode*>& map) {
+    CopyTree(from, to, map);
+    FixScopes(to, map);
+  }
+  void CopyTree(const DocNode& from, DocNode& to, std::unordered_map<const DocNode*, const DocNode*>& map) {
+    map[&from] = &to;
+    to.name = from.name;
+    to.tag = from.tag;
+    to.layer = from.layer;
+    to.active = from.active;
+    to.position = from.position;
+    to.euler = from.euler;
+    to.scale = from.scale;
+    to.origin = from.origin;
+    to.components = from.components;
+    to.children.clear();
+    for (const auto& c : from.children) {
+      auto child = std::make_unique<DocNode>();
+      child->parent = &to;
+      CopyTree(*c, *child, map);
+      to.children.push_back(std::move(child));
+    }
+  }
+  void FixScopes(DocNode& node, const std::unordered_map<const DocNode*, const DocNode*>& map) {
+    for (auto& c : node.components)
+      for (auto& f : c.fields)
+        if (auto it = map.find(f.scope); it != map.end()) f.scope = it->second;
+    for (auto& c : node.children) FixScopes(*c, map);
+  }
+
+  // ---- values ---------------------------------------------------------------
+
+  class NullContext final : public ConvertContext {
+   public:
+    bool building() const override { return false; }
+    void Report(const std::string&, std::string) override {}
+    const DocNode* FindNode(std::string_view) override { return nullptr; }
+    GameObject* Built(const DocNode*) override { return nullptr; }
+    bool CheckFile(const std::string&, const std::string&) override { return false; }
+    std::shared_ptr<const void> Asset(const std::string&, const RecordType&, const std::string&, bool* ok) override {
+      *ok = false;
+      return nullptr;
+    }
+    const DocNode* TemplateDoc(const std::string&, const std::string&) override { return nullptr; }
+    GameObject* TemplateObject(const std::string&) override { return nullptr; }
+  };
+
+  // Values written in `file`, with object paths relative to `scope`.
+  class Scoped final : public ConvertContext {
+   public:
+    Scoped(Loader& l, std::string file, const DocNode* scope) : l_(l), file_(std::move(file)), scope_(scope) {}
+    bool building() const override { return l_.building; }
+    void Report(const std::string& jsonPath, std::string message) override {
+      l_.Report({file_, jsonPath}, std::move(message));
+    }
+    const DocNode* FindNode(std::string_view path) override { return l_.Find(scope_, path); }
+    std::string Unresolved(std::string_view path) override {
+      std::string twice;
+      l_.Find(scope_, path, &twice);
+      if (!twice.empty())
+        return "reference " + Quote(std::string(path)) + " is ambiguous: several objects there are named " + Quote(twice);
+      return ConvertContext::Unresolved(path);
+    }
+    GameObject* Built(const DocNode* node) override {
+      auto it = l_.built_.find(node);
+      return it == l_.built_.end() ? nullptr : it->second;
+    }
+    bool CheckFile(const std::string& file, const std::string& jsonPath) override {
+      return l_.CheckFile(file, {file_, jsonPath});
+    }
+    std::shared_ptr<const void> Asset(const std::string& file, const RecordType& type, const std::string& jsonPath,
+                                      bool* ok) override {
+      return l_.Asset(file, type, {file_, jsonPath}, ok);
+    }
+    const DocNode* TemplateDoc(const std::string& file, const std::string& jsonPath) override {
+      return l_.TemplateDoc(file, {file_, jsonPath});
+    }
+    GameObject* TemplateObject(const std::string& file) override { return l_.TemplateObject(file); }
+
+   private:
+    Loader& l_;
+    std::string file_;
+    const DocNode* scope_;
+  };
+
+  // Checks (or, when building, writes) every field value of the tree.
+  bool ConvertFields(const DocNode& node) {
+    bool ok = true;
+    for (const auto& dc : node.components) {
+      Component* target = nullptr;
+      if (building) {
+        auto it = builtComponents_.find(&dc);
+        if (it == builtComponents_.end()) continue;
+        target = it->second;
+      }
+      for (const auto& f : dc.fields) {
+        const Converter* c = Converters::Find(*f.field->type);
+        if (!c) {
+          Report(f.origin, "field " + Quote(f.field->name) + " of " + dc.type->name() + " has a type content cannot set");
+          ok = false;
+          continue;
+        }
+        Scoped ctx(*this, f.origin.file, f.scope);
+        ok &= c->convert(f.value, target ? f.field->address(*target) : nullptr, ctx, f.origin.path);
+      }
+    }
+    for (const auto& child : node.children) ok &= ConvertFields(*child);
+    return ok;
+  }
+
+  // A config asset: checked once; built once per build.
+  std::shared_ptr<const void> Asset(const std::string& file, const RecordType& type, const Origin& from, bool* ok) {
+    *ok = false;
+    auto& cache = building ? builtAssets_ : checkedAssets_;
+    if (auto it = cache.find(file); it != cache.end()) {
+      if (it->second.type != &type) {
+        Report(from, "config " + Quote(file) + " is a " + it->second.type->name + ", not a " + type.name);
+        return nullptr;
+      }
+      *ok = it->second.ok;
+      return it->second.value;
+    }
+    if (TopFolder(file) != "configs") {
+      Report(from, "config " + Quote(file) + " must be a file under configs/");
+      return nullptr;
+    }
+    auto j = ReadJson(file, from);
+    if (!j) return nullptr;
+    const RecordType* actual = AssetType(*j, file);
+    if (!actual) {
+      cache[file] = {&type, nullptr, false};
+      return nullptr;
+    }
+    if (actual != &type) {
+      Report(from, "config " + Quote(file) + " is a " + actual->name + ", not a " + type.name);
+      cache[file] = {actual, nullptr, false};
+      return nullptr;
+    }
+    std::shared_ptr<void> value = building ? type.make() : nullptr;
+    cache[file] = {&type, value, false};  // a config that refers to itself sees it unfinished
+    Scoped ctx(*this, file, nullptr);
+    const bool good = ConvertRecordObject(type, *j, value.get(), ctx, "");
+    cache[file] = {&type, value, good};
+    *ok = good;
+    return value;
+  }
+
+  const RecordType* AssetType(const json& j, const std::string& file) {
+    if (!j.is_object()) {
+      Report({file, ""}, "wrong value type: expected an object with \"type\", got " + JsonTypeName(j));
+      return nullptr;
+    }
+    auto t = j.find("type");
+    if (t == j.end() || !t->is_string()) {
+      Report({file, ""}, "a config needs a \"type\" name");
+      return nullptr;
+    }
+    const RecordType* type = RecordType::FindByName(t->get<std::string>());
+    if (!type || !type->asset) {
+      Report({file, "/type"}, "unknown config type " + Quote(t->get<std::string>()));
+      return nullptr;
+    }
+    return type;
+  }
+
+  const DocNode* TemplateDoc(const std::string& file, const Origin& from) {
+    const DocNode* root = Prefab(file, from);
+    if (!root) return nullptr;
+    if (checkedTemplates_.insert(file).second) {
+      const bool was = building;
+      building = false;
+      ConvertFields(*root);
+      building = was;
+    }
+    return root;
+  }
+
+  GameObject* TemplateObject(const std::string& file) {
+    Ref<GameObject>& cached = content_.templates_[file];
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return nullptr;
+    if (GameObject* go = cached.get(); go && &go->scene() == &engine->assets()) return go;
+    const DocNode* root = Prefab(file, {file, ""});
+    if (!root) return nullptr;
+    GameObject* go = Create(*root, engine->assets(), nullptr);
+    cached = Ref<GameObject>(go);  // before its fields, so a template may name itself
+    ConvertTree(*root);
+    return go;
+  }
+
+  // ---- building -------------------------------------------------------------
+
+  GameObject* Create(const DocNode& node, Scene& scene, Transform* parent) {
+    GameObject* go = scene.CreateGameObject(node.name);
+    built_[&node] = go;
+    go->tag(node.tag);
+    go->layer(node.layer);
+    if (parent) go->transform().SetParent(parent, false);
+    go->transform().localPosition(node.position);
+    go->transform().localEulerAngles(node.euler);
+    go->transform().localScale(node.scale);
+    for (const auto& dc : node.components) builtComponents_[&dc] = go->AddComponent(*dc.type);
+    for (const auto& child : node.children) Create(*child, scene, &go->transform());
+    if (!node.active) go->SetActive(false);
+    return go;
+  }
+
+  void ConvertTree(const DocNode& root) {
+    const bool was = building;
+    building = true;
+    ConvertFields(root);
+    building = was;
+  }
+
+  void BuildScene(const DocNode& root, Scene& scene) {
+    for (const auto& child : root.children) Create(*child, scene, nullptr);
+    ConvertTree(root);
+  }
+
+  void Keep(std::unique_ptr<DocNode> n) { keep_.push_back(std::move(n)); }
+
+  // ---- whole files ----------------------------------------------------------
+
+  std::vector<std::string> BuildList() {
+    std::vector<std::string> scenes;
+    const std::string file = "build.json";
+    auto j = ReadJson(file, {file, ""});
+    if (!j) return scenes;
+    if (!j->is_object()) {
+      Report({file, ""}, "wrong value type: expected an object with \"scenes\", got " + JsonTypeName(*j));
+      return scenes;
+    }
+    for (const auto& [key, v] : j->items())
+      if (key != "scenes") Report({file, "/" + key}, "unknown key " + Quote(key));
+    auto list = j->find("scenes");
+    if (list == j->end() || !list->is_array()) {
+      Report({file, "/scenes"}, "expected a list of scene files");
+      return scenes;
+    }
+    if (list->empty()) Report({file, "/scenes"}, "the build needs at least one scene");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const Origin at{file, "/scenes/" + std::to_string(i)};
+      const json& s = (*list)[i];
+      if (!s.is_string()) {
+        Report(at, "wrong value type: expected a scene file, got " + JsonTypeName(s));
+        continue;
+      }
+      const std::string name = s.get<std::string>();
+      if (TopFolder(name) != "scenes") {
+        Report(at, "scene " + Quote(name) + " must be a file under scenes/");
+        continue;
+      }
+      if (CheckFile(name, at)) scenes.push_back(name);
+    }
+    return scenes;
+  }
+
+  void CheckFileOfAnyKind(const std::string& file) {
+    const std::string top = TopFolder(file);
+    if (file == "build.json") {
+      BuildList();
+    } else if (top == "scenes") {
+      if (auto root = ParseScene(file)) {
+        ConvertFields(*root);
+        Keep(std::move(root));
+      }
+    } else if (top == "prefabs") {
+      TemplateDoc(file, {file, ""});
+    } else if (top == "configs") {
+      auto j = ReadJson(file, {file, ""});
+      if (!j) return;
+      if (const RecordType* type = AssetType(*j, file)) {
+        bool ok = false;
+        Asset(file, *type, {file, ""}, &ok);
+      }
+    } else {
+      Report({file, ""}, "not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/");
+    }
+  }
+
+ private:
+  struct AssetEntry {
+    const RecordType* type = nullptr;
+    std::shared_ptr<void> value;
+    bool ok = false;
+  };
+  const Content& content_;
+  std::unordered_set<const DocNode*> sceneRoots_;
+  std::map<std::string, std::unique_ptr<DocNode>> prefabs_;
+  std::vector<std::string> stack_;
+  std::unordered_map<std::string, AssetEntry> checkedAssets_, builtAssets_;
+  std::set<std::string> checkedTemplates_;
+  std::unordered_map<const DocNode*, GameObject*> built_;
+  std::unordered_map<const DocComponent*, Component*> builtComponents_;
+  std::vector<std::unique_ptr<DocNode>> keep_;
+};
+
+Content::Content(std::filesystem::path root) : root_(std::move(root)) { RegisterBuiltinValues(); }
+
+std::vector<std::string> Content::BuildScenes(Problems& problems) const {
+  Loader l(*this);
+  auto scenes = l.BuildList();
+  problems.insert(problems.end(), l.problems.begin(), l.problems.end());
+  return scenes;
+}
+
+Problems Content::ValidateFile(const std::string& file) const {
+  Loader l(*this);
+  l.CheckFileOfAnyKind(file);
+  return l.problems;
+}
+
+Problems Content::ValidateAll() const {
+  Loader l(*this);
+  std::error_code ec;
+  if (!fs::is_directory(root_, ec)) {
+    l.Report({root_.string(), ""}, "content folder not found");
+    return l.problems;
+  }
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+    files.push_back(fs::relative(it->path(), root_, ec).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  if (std::find(files.begin(), files.end(), "build.json") == files.end())
+    l.Report({"build.json", ""}, "missing asset \"build.json\"");
+  for (const auto& f : files) l.CheckFileOfAnyKind(f);
+  return l.problems;
+}
+
+Problems Content::BuildScene(const std::string& file, Scene& scene) const {
+  Loader l(*this);
+  auto root = l.ParseScene(file);
+  if (root) l.ConvertFields(*root);
+  if (!root || !l.problems.empty()) return l.problems;
+  l.BuildScene(*root, scene);
+  return l.problems;
+}
+
+std::vector<SceneEntry> Content::MakeBuildList(Problems& problems) const {
+  std::vector<SceneEntry> entries;
+  for (const std::string& file : BuildScenes(problems)) {
+    std::string name = fs::path(file).stem().string();
+    entries.push_back({name, [this, file](Scene& scene) {
+                         for (const Problem& p : BuildScene(file, scene)) Log::Error("{}", p.Line());
+                       }});
+  }
+  return entries;
+}
+
+std::shared_ptr<const void> Content::LoadAsset(const std::string& file, const RecordType& type,
+                                               Problems& problems) const {
+  Loader check(*this);
+  bool ok = false;
+  check.Asset(file, type, {file, ""}, &ok);
+  if (!check.problems.empty() || !ok) {
+    problems.insert(problems.end(), check.problems.begin(), check.problems.end());
+    return nullptr;
+  }
+  Loader l(*this);
+  l.building = true;
+  auto value = l.Asset(file, type, {file, ""}, &ok);
+  problems.insert(problems.end(), l.problems.begin(), l.problems.end());
+  return ok ? value : nullptr;
+}
+
+GameObject* Content::LoadTemplate(const std::string& file, Problems& problems) const {
+  Loader l(*this);
+  const DocNode* root = l.TemplateDoc(file, {file, ""});
+  if (!root || !l.problems.empty()) {
+    problems.insert(problems.end(), l.problems.begin(), l.problems.end());
+    return nullptr;
+  }
+  return l.TemplateObject(file);
+}
+
+}  // namespace engine::assets

@@ -1,0 +1,27 @@
+#include "engine/assets/registry.h"
+
+#include "engine/camera/camera.h"
+#include "engine/ui/canvas.h"
+
+#include "engine/core/log.h"
+
+namespace engine::assets {
+
+void CheckUniqueName(const ComponentType& type) {
+  for (const ComponentType* other : ComponentType::All())
+    if (other != &type && other->name() == type.name()) {
+      Log::Error("Two component classes are named {}; content names the first one registered", type.name());
+      return;
+    }
+}
+
+void RegisterEngineTypes() {
+  RegisterBuiltinValues();
+  RegisterEnum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                            {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                            {"WorldSpace", RenderMode::WorldSpace}});
+  RegisterComponent<Camera>();
+  RegisterComponent<Canvas>();
+}
+
+}  // namespace engine::assets

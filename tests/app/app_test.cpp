@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "board/configs.h"
+#include "engine/assets/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/assets/temp_content.h"
+#include "framework/injection/mono_di.h"
+
+namespace {
+
+struct Parsed {
+  std::optional<int> code;
+  app::Options options;
+  std::string out, err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "breachline");
+  Parsed p;
+  std::ostringstream out, err;
+  p.code = app::ParseCommandLine(static_cast<int>(args.size()), args.data(), p.options, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(CommandLineTest, OptionsAreRead) {
+  auto p = Parse({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d",
+                  "--screenshot", "a.png", "--at-frame", "5", "--content", "c", "--scene", "1"});
+  ASSERT_FALSE(p.code) << p.err;
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.frames, 30);
+  EXPECT_DOUBLE_EQ(p.options.fixedDt, 0.02);
+  EXPECT_EQ(p.options.seed, 7u);
+  EXPECT_EQ(p.options.dataDir, "/tmp/d");
+  EXPECT_EQ(p.options.screenshot, "a.png");
+  EXPECT_EQ(p.options.atFrame, 5);
+  EXPECT_EQ(p.options.content, "c");
+  EXPECT_EQ(p.options.scene, 1);
+  EXPECT_FALSE(p.options.validate);
+
+  auto defaults = Parse({});
+  ASSERT_FALSE(defaults.code);
+  EXPECT_FALSE(defaults.options.frames);
+  EXPECT_DOUBLE_EQ(defaults.options.fixedDt, 1.0 / 60.0);
+  EXPECT_EQ(defaults.options.scene, -1);
+
+  auto v = Parse({"validate", "some/dir"});
+  ASSERT_FALSE(v.code);
+  EXPECT_TRUE(v.options.validate);
+  EXPECT_EQ(v.options.validateDir, "some/dir");
+
+  auto help = Parse({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(CommandLineTest, UnknownOptionsAndBadValuesGetOneLineAndExitCode2) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--bogus"},          {"--frames", "x"},   {"--frames", "-1"},   {"--fixed-dt", "0"},
+      {"--fixed-dt", "2"},  {"--seed", "-4"},    {"--scene", "-2"},    {"--at-frame", "1.5"},
+      {"--frames"},         {"extra"},           {"validate", "a", "b"},
+  };
+  for (const auto& args : bad) {
+    auto p = Parse(args);
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(p.code, 2);
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    EXPECT_EQ(p.err.rfind("breachline: ", 0), 0u) << p.err;
+  }
+}
+
+TEST(ShippedContentTest, ValidatesClean) {
+  std::ostringstream out;
+  const auto dir = app::FindContent("");
+  EXPECT_EQ(app::Validate(dir, out), 0) << out.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+// The level: three sections along +x, three floors each with one door or window,
+// a board of spawn points in front, a camera point per section.
+TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
+  app::RegisterGameTypes();
+  engine::LogCapture log;
+  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Problems problems;
+  auto build = content.MakeBuildList(problems);
+  ASSERT_TRUE(problems.empty());
+  ASSERT_GE(build.size(), 2u);
+  engine::Engine e;
+  e.SetBuildList(build);
+  e.LoadSceneNow(0);
+  ASSERT_NE(e.activeScene().FindByName("System"), nullptr);
+  EXPECT_NE(e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>(), nullptr);
+  e.LoadSceneNow(1);
+  e.Frame(1.0f / 60);
+  auto& scene = e.activeScene();
+  auto* building = scene.FindByName("Building");
+  ASSERT_NE(building, nullptr);
+  ASSERT_EQ(building->transform().childCount(), 3);
+  float lastX = -1e9f;
+  for (int s = 0; s < 3; ++s) {
+    engine::Transform* section = building->transform().GetChild(s);
+    EXPECT_GT(section->position().x, lastX) << "sections follow one another along +x";
+    lastX = section->position().x;
+    EXPECT_NE(section->Find("CameraMovePosition"), nullptr);
+    float lastY = -1e9f;
+    for (int f = 0; f < 3; ++f) {
+      engine::Transform* floor = section->Find("Floor " + std::to_string(f));
+      ASSERT_NE(floor, nullptr);
+      EXPECT_GT(floor->position().y, lastY) << "floor 0 is the bottom one";
+      lastY = floor->position().y;
+      const bool door = floor->Find("Door") != nullptr, window = floor->Find("Window") != nullptr;
+      EXPECT_NE(door, window) << "one door or one window per floor";
+      EXPECT_NE(floor->Find("Slab"), nullptr);
+    }
+  }
+  auto* board = scene.FindByName("Board");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->transform().childCount(), 12);
+  EXPECT_LT(board->transform().position().z, building->transform().GetChild(0)->position().z - 2) << "the board stands in front";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
+  app::RegisterGameTypes();
+  engine::assets::Content content(app::FindContent(""));
+  engine::Engine e;
+  engine::assets::Problems problems;
+  auto shop = content.LoadAsset<ShopConfig>("configs/shop.json", problems);
+  auto melee = content.LoadAsset<UnitLevelConfig>("configs/unit_levels_melee.json", problems);
+  auto spawn = content.LoadAsset<SpawnConfig>("configs/spawn.json", problems);
+  auto merge = content.LoadAsset<MergeConfig>("configs/merge.json", problems);
+  auto sounds = content.LoadAsset<SoundsConfig>("configs/sounds.json", problems);
+  ASSERT_TRUE(problems.empty()) << problems.front().Line();
+  EXPECT_GT(shop->meleePrice, 0);
+  EXPECT_FALSE(shop->meleeButtonName.empty());
+  EXPECT_GE(melee->MaximumLevel(), 3);
+  EXPECT_GT(melee->ForLevel(2)->hp, melee->ForLevel(1)->hp);
+  ASSERT_NE(spawn->meleeUnitTemplate.get(), nullptr);
+  EXPECT_EQ(&spawn->meleeUnitTemplate->scene(), &e.assets()) << "templates never run";
+  EXPECT_EQ(spawn->meleeUnitTemplate->tag(), "PlayerUnit");
+  EXPECT_NE(merge->mergeParticle.get(), nullptr);
+  // The shop clones a template into the running level.
+  engine::GameObject* fighter = engine::Instantiate(spawn->meleeUnitTemplate.get());
+  ASSERT_NE(fighter, nullptr);
+  EXPECT_EQ(&fighter->scene(), &e.activeScene());
+  EXPECT_EQ(fighter->tag(), "PlayerUnit");
+  EXPECT_NE(fighter->transform().Find("Body"), nullptr);
+  EXPECT_FLOAT_EQ(sounds->doorOpenVolume, 1);
+}
+
+// Loading the level again replaces everything: no object, root or routine of the old load stays.
+TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
+  app::RegisterGameTypes();
+  engine::LogCapture log;
+  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Problems problems;
+  engine::Engine e;
+  e.SetBuildList(content.MakeBuildList(problems));
+  e.LoadSceneNow(1);
+  for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
+  const std::size_t objects = e.activeScene().objectCount();
+  const std::size_t routines = e.routineCount();
+  engine::Ref<engine::GameObject> oldSystem(e.activeScene().FindByName("System"));
+  for (int round = 0; round < 3; ++round) {
+    e.RequestSceneLoad(1);
+    for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
+  }
+  EXPECT_EQ(e.activeScene().objectCount(), objects);
+  EXPECT_EQ(e.routineCount(), routines);
+  EXPECT_EQ(oldSystem.get(), nullptr);
+  EXPECT_EQ(e.activeScene().FindObjectsOfType<Template::Scripts::DI::MonoDI>().size(), 1u);
+  EXPECT_EQ(Template::Scripts::DI::MonoDI::Instance(),
+            e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
+  std::ostringstream out, err;
+  app::Options o;
+  o.headless = true;
+  o.frames = 20;
+  testing_support::TempContent data;
+  o.dataDir = (data.root() / "saves").string();
+  EXPECT_EQ(app::Run(o, out, err), 0) << err.str();
+
+  o.scene = 1;
+  EXPECT_EQ(app::Run(o, out, err), 0) << err.str();
+
+  testing_support::TempContent broken;
+  broken.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
+  broken.Write("scenes/a.json", R"({"objects": [{"components": [{"type": "Mystery"}]}]})");
+  o.content = broken.root().string();
+  o.scene = -1;
+  std::ostringstream err2;
+  EXPECT_EQ(app::Run(o, out, err2), 1);
+  EXPECT_NE(err2.str().find("scenes/a.json: /objects/0/components/0/type: unknown component type \"Mystery\"\n"),
+            std::string::npos)
+      << err2.str();
+
+  std::ostringstream lines;
+  EXPECT_EQ(app::Validate(broken.root(), lines), 1);
+  EXPECT_EQ(lines.str(), "scenes/a.json: /objects/0/components/0/type: unknown component type \"Mystery\"\n");
+
+  o.content = "";
+  o.scene = 9;
+  std::ostringstream err3;
+  EXPECT_EQ(app::Run(o, out, err3), 2);
+}
+
+}  // namespace

@@ -1,0 +1,483 @@
+#include "engine/assets/content.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/assets/registry.h"
+#include "engine/camera/camera.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/assets/temp_content.h"
+
+namespace assets_test {
+
+using engine::GameObject;
+using engine::assets::Content;
+using engine::assets::Problem;
+using engine::assets::Problems;
+
+enum class Mood { Calm, Angry };
+
+struct Entry {
+  int a = 0;
+  float b = 0;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("a", &Entry::a).Field("b", &Entry::b);
+  }
+};
+
+struct ProbeConfig {
+  int count = 3;
+  std::string label = "preset";
+  engine::Ref<GameObject> prefab;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("count", &ProbeConfig::count).Field("label", &ProbeConfig::label).Field("prefab", &ProbeConfig::prefab);
+  }
+};
+
+struct OtherConfig {
+  int x = 0;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("x", &OtherConfig::x);
+  }
+};
+
+class Probe : public engine::MonoBehaviour {
+ public:
+  bool flag = false;
+  int count = 0;
+  float speed = 0;
+  std::string label;
+  glm::vec3 offset{0, 0, 0};
+  glm::quat turn{1, 0, 0, 0};
+  engine::Color tint;
+  Mood mood = Mood::Calm;
+  engine::AssetPath clip;
+  engine::Ref<GameObject> target;
+  engine::Ref<engine::Camera> camera;
+  engine::Ref<Probe> other;
+  std::vector<int> numbers;
+  std::vector<engine::Ref<GameObject>> targets;
+  std::shared_ptr<const ProbeConfig> config;
+  std::vector<Entry> entries;
+  engine::Ref<GameObject> prefab;
+  int awakeSawCount = -1;
+
+  void Awake() override { awakeSawCount = count; }
+
+  static void Describe(engine::Schema<Probe>& s) {
+    s.Field("flag", &Probe::flag)
+        .Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("offset", &Probe::offset)
+        .Field("turn", &Probe::turn)
+        .Field("tint", &Probe::tint)
+        .Field("mood", &Probe::mood)
+        .Field("clip", &Probe::clip)
+        .Field("target", &Probe::target)
+        .Field("camera", &Probe::camera)
+        .Field("other", &Probe::other)
+        .Field("numbers", &Probe::numbers)
+        .Field("targets", &Probe::targets)
+        .Field("config", &Probe::config)
+        .Field("entries", &Probe::entries)
+        .Field("prefab", &Probe::prefab);
+  }
+};
+
+// A field type content has no converter for.
+struct Opaque {
+  int hidden = 0;
+};
+class Sealed : public engine::MonoBehaviour {
+ public:
+  Opaque opaque;
+  static void Describe(engine::Schema<Sealed>& s) { s.Field("opaque", &Sealed::opaque); }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    using namespace engine::assets;
+    RegisterEngineTypes();
+    RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+    RegisterRecord<Entry>("Entry");
+    RegisterRecord<ProbeConfig>("ProbeConfig", true);
+    RegisterRecord<OtherConfig>("OtherConfig", true);
+    RegisterComponent<Probe>();
+    RegisterComponent<Sealed>();
+  }
+
+  // Loads `file` as the engine's only scene; returns the builder's problems.
+  Problems Load(const std::string& file) {
+    Problems problems;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { problems = content.BuildScene(file, s); }}});
+    engine.LoadSceneNow(0);
+    return problems;
+  }
+  GameObject* Find(std::string_view name) { return engine.activeScene().FindByName(name); }
+
+  testing_support::TempContent dir;
+  Content content{dir.root()};
+  engine::LogCapture log;
+  engine::Engine engine;
+};
+
+std::string Lines(const Problems& problems) {
+  std::string out;
+  for (const auto& p : problems) out += p.Line() + "\n";
+  return out;
+}
+
+TEST_F(ContentTest, SceneBuildsObjectsComponentsAndEveryKindOfValue) {
+  dir.Write("clips/hit.wav", "RIFF");
+  dir.Write("configs/probe.json", R"({"type": "ProbeConfig", "count": 9})");
+  dir.Write("prefabs/crate.json", R"({"name": "Crate", "tag": "Door"})");
+  dir.Write("scenes/a.json", R"({"objects": [
+    {"name": "Main Camera", "components": [{"type": "Camera", "fieldOfView": 40}]},
+    {"name": "Root", "tag": "Door", "layer": "Enemy", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2},
+     "components": [{"type": "Probe", "flag": true, "count": 7, "speed": 2.5, "label": "hi", "offset": [1, 2, 3],
+                     "turn": [0, 90, 0], "tint": "#ff000080", "mood": "Angry", "clip": "clips/hit.wav",
+                     "target": "/Root/Child", "camera": "/Main Camera", "other": "/Root/Child",
+                     "numbers": [1, 2, 3], "targets": ["/Root", "/Main Camera"],
+                     "config": "configs/probe.json", "entries": [{"a": 1, "b": 0.5}, {"a": 2}],
+                     "prefab": "prefabs/crate.json"}],
+     "children": [{"name": "Child", "active": false, "transform": {"position": [0, 1, 0]},
+                   "components": [{"type": "Probe", "count": 1}]}]}
+  ]})");
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  GameObject* root = Find("Root");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->tag(), "Door");
+  EXPECT_EQ(root->layer(), 6);
+  EXPECT_EQ(root->transform().localPosition(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(root->transform().localScale(), glm::vec3(2));
+  EXPECT_NEAR(root->transform().localEulerAngles().y, 90, 1e-3);
+  auto* p = root->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->count, 7);
+  EXPECT_EQ(p->awakeSawCount, 7) << "fields are set before the creation hook runs";
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->label, "hi");
+  EXPECT_EQ(p->offset, glm::vec3(1, 2, 3));
+  EXPECT_NEAR(glm::angle(p->turn), glm::radians(90.0f), 1e-4);
+  EXPECT_FLOAT_EQ(p->tint.r, 1);
+  EXPECT_FLOAT_EQ(p->tint.g, 0);
+  EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(p->mood, Mood::Angry);
+  EXPECT_EQ(p->clip.path, "clips/hit.wav");
+  GameObject* child = &root->transform().GetChild(0)->gameObject();
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(child->activeSelf());
+  EXPECT_EQ(p->target.get(), child);
+  EXPECT_EQ(p->camera.get(), Find("Main Camera")->GetComponent<engine::Camera>());
+  EXPECT_FLOAT_EQ(p->camera->fieldOfView, 40);
+  EXPECT_EQ(p->other.get(), child->GetComponent<Probe>());
+  EXPECT_EQ(p->numbers, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(p->targets.size(), 2u);
+  EXPECT_EQ(p->targets[1].get(), Find("Main Camera"));
+  ASSERT_NE(p->config, nullptr);
+  EXPECT_EQ(p->config->count, 9);
+  EXPECT_EQ(p->config->label, "preset") << "fields left out keep their presets";
+  ASSERT_EQ(p->entries.size(), 2u);
+  EXPECT_EQ(p->entries[1].a, 2);
+  EXPECT_FLOAT_EQ(p->entries[0].b, 0.5f);
+  // A prefab named by a field is a template: it lives in the template scene, not in the level.
+  ASSERT_NE(p->prefab.get(), nullptr);
+  EXPECT_EQ(&p->prefab->scene(), &engine.assets());
+  EXPECT_EQ(p->prefab->tag(), "Door");
+  EXPECT_EQ(Find("Crate"), nullptr);
+}
+
+TEST_F(ContentTest, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
+  dir.Write("prefabs/fighter.json", R"({"name": "Fighter", "tag": "PlayerUnit",
+    "components": [{"type": "Probe", "count": 1, "target": "/Body/Hand", "label": "base"}],
+    "children": [{"name": "Body", "children": [{"name": "Hand", "components": [{"type": "Probe", "count": 5}]}]}]})");
+  dir.Write("prefabs/squad.json", R"({"name": "Squad", "children": [
+    {"prefab": "prefabs/fighter.json", "name": "Leader", "overrides": {"Body/Hand": {"components": {"Probe": {"count": 6}}}}}]})");
+  dir.Write("scenes/a.json", R"({"objects": [
+    {"name": "Target"},
+    {"prefab": "prefabs/fighter.json", "name": "A", "transform": {"position": [4, 0, 0]}},
+    {"prefab": "prefabs/fighter.json", "name": "B", "tag": "EnemyUnit",
+     "overrides": {"": {"components": {"Probe": {"count": 2}}},
+                   "Body": {"transform": {"scale": [2, 2, 2]}, "active": false},
+                   "Body/Hand": {"components": {"Probe": {"target": "/Target"}}}},
+     "components": [{"type": "Camera"}], "children": [{"name": "Extra"}]},
+    {"prefab": "prefabs/squad.json"}
+  ]})");
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  GameObject* a = Find("A");
+  GameObject* b = Find("B");
+  ASSERT_TRUE(a && b);
+  auto* pa = a->GetComponent<Probe>();
+  auto* pb = b->GetComponent<Probe>();
+  EXPECT_EQ(a->transform().localPosition(), glm::vec3(4, 0, 0));
+  EXPECT_EQ(a->tag(), "PlayerUnit");
+  EXPECT_EQ(b->tag(), "EnemyUnit");
+  EXPECT_EQ(pa->count, 1);
+  EXPECT_EQ(pb->count, 2);
+  EXPECT_EQ(pb->label, "base") << "an override replaces only the fields it names";
+  // Each instance's reference names its own hand.
+  GameObject* handA = &a->transform().Find("Body")->Find("Hand")->gameObject();
+  GameObject* handB = &b->transform().Find("Body")->Find("Hand")->gameObject();
+  EXPECT_EQ(pa->target.get(), handA);
+  EXPECT_EQ(pb->target.get(), handB);
+  // An override written in the scene uses the scene's paths.
+  EXPECT_EQ(handB->GetComponent<Probe>()->target.get(), Find("Target"));
+  EXPECT_FALSE(b->transform().Find("Body")->gameObject().activeSelf());
+  EXPECT_EQ(b->transform().Find("Body")->localScale(), glm::vec3(2));
+  EXPECT_NE(b->GetComponent<engine::Camera>(), nullptr);
+  EXPECT_NE(b->transform().Find("Extra"), nullptr);
+  // Nested prefab with its own override.
+  GameObject* leader = Find("Leader");
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(leader->transform().parent()->gameObject().name(), "Squad");
+  EXPECT_EQ(leader->transform().Find("Body")->Find("Hand")->gameObject().GetComponent<Probe>()->count, 6);
+
+  // A clone of an instance remaps the reference into the clone.
+  GameObject* clone = engine::Instantiate(a);
+  EXPECT_EQ(clone->GetComponent<Probe>()->target.get(), &clone->transform().Find("Body")->Find("Hand")->gameObject());
+}
+
+TEST_F(ContentTest, ConfigAssetsHoldPresetsAndAreSharedWithinALoad) {
+  dir.Write("configs/empty.json", R"({"type": "ProbeConfig"})");
+  dir.Write("scenes/a.json", R"({"objects": [
+    {"name": "X", "components": [{"type": "Probe", "config": "configs/empty.json"}]},
+    {"name": "Y", "components": [{"type": "Probe", "config": "configs/empty.json"}]}]})");
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  auto cx = Find("X")->GetComponent<Probe>()->config;
+  auto cy = Find("Y")->GetComponent<Probe>()->config;
+  ASSERT_NE(cx, nullptr);
+  EXPECT_EQ(cx, cy);
+  EXPECT_EQ(cx->count, 3);
+  EXPECT_EQ(cx->label, "preset");
+  Problems problems;
+  auto loaded = content.LoadAsset<ProbeConfig>("configs/empty.json", problems);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->count, 3);
+}
+
+TEST_F(ContentTest, TemplatesAreBuiltOncePerEngine) {
+  dir.Write("prefabs/crate.json", R"({"name": "Crate", "components": [{"type": "Probe", "prefab": "prefabs/crate.json"}]})");
+  Problems problems;
+  GameObject* first = content.LoadTemplate("prefabs/crate.json", problems);
+  ASSERT_EQ(Lines(problems), "");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(content.LoadTemplate("prefabs/crate.json", problems), first);
+  EXPECT_EQ(first->GetComponent<Probe>()->prefab.get(), first) << "a template may name itself";
+  {
+    engine::Engine other;
+    GameObject* second = content.LoadTemplate("prefabs/crate.json", problems);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(&second->scene(), &other.assets());
+  }
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* file;     // the file written with `text`
+  const char* text;
+  const char* line;     // the problem line expected for scenes/a.json (file: path: message start)
+};
+
+// Every kind of problem, reported with the right file and JSON path, and the scene refused whole.
+TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
+  const BrokenCase cases[] = {
+      {"not JSON", "scenes/a.json", R"({"objects": [)", "scenes/a.json: /: not valid JSON: parse error"},
+      {"unknown type", "scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "scenes/a.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+      {"unknown field", "scenes/a.json",
+       R"({"objects": [{"name": "A", "children": [{"components": [{"type": "Probe", "cuont": 1}]}]}]})",
+       "scenes/a.json: /objects/0/children/0/components/0/cuont: unknown field \"cuont\" of Probe"},
+      {"wrong value type", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "count": "7"}]}]})",
+       "scenes/a.json: /objects/0/components/0/count: wrong value type: expected a whole number, got a string"},
+      {"float for int", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "count": 1.5}]}]})",
+       "scenes/a.json: /objects/0/components/0/count: wrong value type: expected a whole number, got a number"},
+      {"list element", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "numbers": [1, true]}]}]})",
+       "scenes/a.json: /objects/0/components/0/numbers/1: wrong value type"},
+      {"record member", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "entries": [{"c": 1}]}]}]})",
+       "scenes/a.json: /objects/0/components/0/entries/0/c: unknown field \"c\" of Entry"},
+      {"enum name", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "mood": "Sad"}]}]})",
+       "scenes/a.json: /objects/0/components/0/mood: unknown value \"Sad\""},
+      {"dangling reference", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "target": "/Nobody"}]}]})",
+       "scenes/a.json: /objects/0/components/0/target: reference \"/Nobody\" resolves to nothing"},
+      {"ambiguous reference", "scenes/a.json",
+       R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]},
+                       {"components": [{"type": "Probe", "target": "/A/B"}]}]})",
+       "scenes/a.json: /objects/1/components/0/target: reference \"/A/B\" is ambiguous: several objects there are "
+       "named \"B\""},
+      {"reference without component", "scenes/a.json",
+       R"({"objects": [{"name": "A", "components": [{"type": "Probe", "camera": "/A"}]}]})",
+       "scenes/a.json: /objects/0/components/0/camera: reference \"/A\" names an object without a Camera"},
+      {"missing prefab", "scenes/a.json", R"({"objects": [{"prefab": "prefabs/none.json"}]})",
+       "scenes/a.json: /objects/0/prefab: missing asset \"prefabs/none.json\""},
+      {"missing config", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "config": "configs/none.json"}]}]})",
+       "scenes/a.json: /objects/0/components/0/config: missing asset \"configs/none.json\""},
+      {"missing file", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "clip": "clips/none.wav"}]}]})",
+       "scenes/a.json: /objects/0/components/0/clip: missing asset \"clips/none.wav\""},
+      {"path leaves the folder", "scenes/a.json",
+       R"({"objects": [{"components": [{"type": "Probe", "clip": "../../etc/passwd"}]}]})",
+       "scenes/a.json: /objects/0/components/0/clip: file \"../../etc/passwd\" must be a path inside the content folder"},
+      {"config of another type", "scenes/a.json",
+       R"({"objects": [{"components": [{"type": "Probe", "config": "configs/other.json"}]}]})",
+       "scenes/a.json: /objects/0/components/0/config: config \"configs/other.json\" is a OtherConfig, not a ProbeConfig"},
+      {"unknown layer", "scenes/a.json", R"({"objects": [{"layer": "Lava"}]})",
+       "scenes/a.json: /objects/0/layer: unknown layer \"Lava\""},
+      {"unknown key", "scenes/a.json", R"({"objects": [{"nmae": "A"}]})", "scenes/a.json: /objects/0/nmae: unknown key"},
+      {"bad transform", "scenes/a.json", R"({"objects": [{"transform": {"position": [1, 2]}}]})",
+       "scenes/a.json: /objects/0/transform/position: wrong value type: expected a list of 3 numbers"},
+      {"override target", "scenes/a.json", R"({"objects": [{"prefab": "prefabs/ok.json", "overrides": {"Arm": {}}}]})",
+       "scenes/a.json: /objects/0/overrides/Arm: override target \"Arm\" resolves to nothing"},
+      {"override field", "scenes/a.json",
+       R"({"objects": [{"prefab": "prefabs/ok.json", "overrides": {"": {"components": {"Probe": {"count": []}}}}}]})",
+       "scenes/a.json: /objects/0/overrides//components/Probe/count: wrong value type"},
+      {"content cannot set", "scenes/a.json", R"({"objects": [{"components": [{"type": "Sealed", "opaque": 1}]}]})",
+       "scenes/a.json: /objects/0/components/0/opaque: field \"opaque\" of Sealed has a type content cannot set"},
+      {"prefab cycle", "prefabs/loop_a.json", R"({"name": "A", "children": [{"prefab": "prefabs/loop_b.json"}]})",
+       "prefabs/loop_b.json: /children/0/prefab: prefab cycle: prefabs/loop_a.json -> prefabs/loop_b.json -> "
+       "prefabs/loop_a.json"},
+      {"problem inside a prefab", "prefabs/ok.json", R"({"name": "Ok", "components": [{"type": "Probe", "speed": "fast"}]})",
+       "prefabs/ok.json: /components/0/speed: wrong value type: expected a number, got a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent fresh;
+    Content local(fresh.root());
+    fresh.Write("configs/other.json", R"({"type": "OtherConfig"})");
+    fresh.Write("prefabs/ok.json", R"({"name": "Ok", "components": [{"type": "Probe"}]})");
+    fresh.Write("prefabs/loop_a.json", R"({"name": "A"})");
+    fresh.Write("prefabs/loop_b.json", R"({"name": "B", "children": [{"prefab": "prefabs/loop_a.json"}]})");
+    fresh.Write("scenes/a.json", R"({"objects": [{"name": "Keep"}, {"prefab": "prefabs/loop_a.json"}, {"prefab": "prefabs/ok.json"}]})");
+    fresh.Write(c.file, c.text);
+
+    Problems built;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { built = local.BuildScene("scenes/a.json", s); }}});
+    engine.LoadSceneNow(0);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front().Line().rfind(c.line, 0), 0u) << Lines(built);
+    EXPECT_EQ(engine.activeScene().objectCount(), 0u) << "nothing of a broken scene is built";
+    // The validator reports the same line for the scene.
+    const Problems checked = local.ValidateFile("scenes/a.json");
+    EXPECT_EQ(checked, built);
+  }
+}
+
+TEST_F(ContentTest, ValidatorWalksTheWholeFolderAndChecksTheBuildList) {
+  dir.Write("build.json", R"({"scenes": ["scenes/a.json", "scenes/gone.json", "prefabs/p.json"]})");
+  dir.Write("scenes/a.json", R"({"objects": []})");
+  dir.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "target": "/Missing"}]})");
+  dir.Write("configs/c.json", R"({"type": "ProbeConfig", "count": "x"})");
+  dir.Write("configs/u.json", R"({"type": "Mystery"})");
+  dir.Write("stray.json", R"({})");
+  dir.Write("notes.txt", "not checked");
+  const std::string lines = Lines(content.ValidateAll());
+  EXPECT_EQ(lines,
+            "build.json: /scenes/1: missing asset \"scenes/gone.json\"\n"
+            "build.json: /scenes/2: scene \"prefabs/p.json\" must be a file under scenes/\n"
+            "configs/c.json: /count: wrong value type: expected a whole number, got a string\n"
+            "configs/u.json: /type: unknown config type \"Mystery\"\n"
+            "prefabs/p.json: /components/0/target: reference \"/Missing\" resolves to nothing\n"
+            "stray.json: /: not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/\n");
+}
+
+TEST_F(ContentTest, ABrokenSceneInTheBuildListLogsItsProblemsAndStaysEmpty) {
+  dir.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})");
+  Problems problems;
+  auto list = content.MakeBuildList(problems);
+  ASSERT_EQ(Lines(problems), "");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "a");
+  engine.SetBuildList(list);
+  engine.LoadSceneNow(0);
+  EXPECT_EQ(engine.activeScene().objectCount(), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "scenes/a.json: /objects/1/components/0/type: unknown component type"), 1);
+}
+
+// Mutated copies of a good scene: each is either built whole or refused whole, never a crash.
+TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
+  dir.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "target": "/C"}], "children": [{"name": "C"}]})");
+  const std::string good = R"({"objects": [
+    {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 30}]},
+    {"name": "R", "layer": "Enemy", "transform": {"position": [1, 2, 3], "scale": [1, 1, 1]},
+     "components": [{"type": "Probe", "count": 2, "camera": "/Cam", "numbers": [1, 2], "entries": [{"a": 1}], "tint": [1, 0, 0]}],
+     "children": [{"prefab": "prefabs/p.json", "overrides": {"C": {"tag": "Door"}}}]}]})";
+  dir.Write("scenes/good.json", good);
+  ASSERT_EQ(Lines(Load("scenes/good.json")), "");
+  const std::size_t whole = engine.activeScene().objectCount();
+
+  std::mt19937 rng(1234);
+  const std::string alphabet = "{}[]\":,/0123456789.-eE truenullfalsxyzR";
+  auto mutate = [&](std::string text) {
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = rng() % text.size();
+      switch (rng() % 4) {
+        case 0: text.erase(at, 1 + rng() % 8); break;
+        case 1: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+        case 2: text[at] = alphabet[rng() % alphabet.size()]; break;
+        case 3: text.resize(at); break;
+      }
+    }
+    return text;
+  };
+  for (int i = 0; i < 400; ++i) {
+    std::string text = good;
+    text = mutate(text);
+    dir.Write("scenes/m.json", text);
+    const Problems problems = Load("scenes/m.json");
+    const std::size_t count = engine.activeScene().objectCount();
+    if (!problems.empty()) {
+      ASSERT_EQ(count, 0u) << text;
+      ASSERT_FALSE(problems.front().file.empty());
+    } else {
+      ASSERT_GT(count, 0u) << text;
+    }
+  }
+  // Broken prefabs and configs behind a good scene refuse it the same way.
+  const std::string prefab = R"({"name": "P", "components": [{"type": "Probe", "target": "/C", "entries": [{"a": 2}]}],
+    "children": [{"name": "C", "transform": {"rotation": [0, 45, 0]}}]})";
+  const std::string config = R"({"type": "ProbeConfig", "count": 4, "label": "x", "prefab": "prefabs/p.json"})";
+  dir.Write("scenes/c.json", R"({"objects": [{"components": [{"type": "Probe", "config": "configs/c.json"}]}]})");
+  for (int i = 0; i < 200; ++i) {
+    dir.Write("configs/c.json", i % 2 ? mutate(config) : config);
+    dir.Write("prefabs/p.json", i % 2 ? prefab : mutate(prefab));
+    for (const char* scene : {"scenes/good.json", "scenes/c.json"}) {
+      const Problems problems = Load(scene);
+      if (!problems.empty()) {
+        ASSERT_EQ(engine.activeScene().objectCount(), 0u);
+      }
+    }
+    Problems loose;
+    auto asset = content.LoadAsset<ProbeConfig>("configs/c.json", loose);
+    ASSERT_EQ(asset == nullptr, !loose.empty());
+  }
+  // Deep nesting is refused, not recursed into without bound.
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 5000; ++i) deep += R"({"children": [)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  deep += "]}";
+  dir.Write("scenes/deep.json", deep);
+  const Problems problems = Load("scenes/deep.json");
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.front().message.find("nested too deeply"), std::string::npos);
+  EXPECT_EQ(whole, 4u);
+}
+
+namespace other {
+class Probe : public engine::MonoBehaviour {};
+}  // namespace other
+
+TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
+  engine::assets::RegisterComponent<other::Probe>();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Two component classes are named Probe"), 1);
+  EXPECT_EQ(engine::ComponentType::FindByName("Probe"), &engine::ComponentType::Of<Probe>());
+}
+
+}  // namespace assets_test
