@@ -61,6 +61,11 @@ struct CloneValue<std::vector<T>> {
   }
 };
 
+template <>
+struct CloneValue<std::vector<bool>> {  // packed bits: no references to remap
+  static void Copy(const std::vector<bool>& from, std::vector<bool>& to, const CloneMap&) { to = from; }
+};
+
 struct FieldInfo {
   std::string name;
   const std::type_info* type;

@@ -18,6 +18,7 @@ struct Rig : MonoBehaviour {
   Ref<Part> inside;         // a part of the cloned tree
   Ref<GameObject> outside;  // something else in the scene
   std::vector<Ref<Part>> parts;
+  std::vector<bool> flags;
   int notDescribed = 0;
   int awakes = 0;
   void Awake() override { ++awakes; }
@@ -27,7 +28,8 @@ struct Rig : MonoBehaviour {
         .Field("label", &Rig::label)
         .Field("inside", &Rig::inside)
         .Field("outside", &Rig::outside)
-        .Field("parts", &Rig::parts);
+        .Field("parts", &Rig::parts)
+        .Field("flags", &Rig::flags);
   }
 };
 
@@ -55,6 +57,7 @@ class InstantiateTest : public testing_support::SceneTest {
     rig->outside = target;
     rig->parts = {part, off->AddComponent<Part>()};
     rig->notDescribed = 99;
+    rig->flags = {true, false, true};
     rig->enabled(false);
   }
   GameObject *target{}, *tmpl{};
@@ -83,6 +86,7 @@ TEST_F(InstantiateTest, TemplateIsClonedWithFieldsChildrenAndRemappedReferences)
   EXPECT_EQ(r->speed, 7);
   EXPECT_EQ(r->label, "seven");
   EXPECT_EQ(r->notDescribed, 0);  // only described fields are copied
+  EXPECT_EQ(r->flags, (std::vector<bool>{true, false, true}));
   EXPECT_FALSE(r->enabled());
   EXPECT_EQ(r->inside.get(), arm.GetComponent<Part>());  // inside the tree: the clone's
   EXPECT_EQ(r->outside.get(), target);                   // outside: unchanged
