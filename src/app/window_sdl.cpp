@@ -1,0 +1,82 @@
+#include <chrono>
+#include <iostream>
+
+#include "app/window.h"
+#include "engine/core/screen.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+
+namespace app {
+namespace {
+
+// Time stops while the window has no focus and runs on as it was on return.
+class FocusPause : public engine::WindowListener {
+ public:
+  explicit FocusPause(engine::Engine& e) : engine_(e) {}
+  void OnFocusChanged(bool focused) override {
+    if (!focused && !paused_) {
+      saved_ = engine_.timeScale;
+      engine_.timeScale = 0;
+      paused_ = true;
+    } else if (focused && paused_) {
+      engine_.timeScale = saved_;
+      paused_ = false;
+    }
+  }
+  void OnResized(int width, int height) override { engine::Screen::SetSize(width, height); }
+
+ private:
+  engine::Engine& engine_;
+  float saved_ = 1;
+  bool paused_ = false;
+};
+
+}  // namespace
+
+int RunWindowed(const Options& options, engine::Engine& engine) {
+  const bool capture = !options.screenshot.empty();
+  engine::WindowOptions windowOptions;
+  windowOptions.visible = !capture;
+  std::string error;
+  auto window = engine::Window::Create(windowOptions, &error);
+  if (!window) {
+    std::cerr << "breachline: cannot open the window: " << error << "\n";
+    return 1;
+  }
+  auto renderer = engine::GLRenderer::Create(window->drawableWidth(), window->drawableHeight(), &error);
+  if (!renderer) {
+    std::cerr << "breachline: cannot draw in the window: " << error << "\n";
+    return 1;
+  }
+  renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
+  engine::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+  engine::RenderSystem system(engine, *renderer);
+  FocusPause pause(engine);
+  window->SetListener(&pause);
+  if (capture) system.CaptureFrame(options.screenshot, options.atFrame < 0 ? 2 : options.atFrame);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  long long frames = 0;
+  while (!window->closeRequested()) {
+    window->PollEvents();
+    if (renderer->width() != window->drawableWidth() || renderer->height() != window->drawableHeight())
+      renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
+    // A capture runs on the fixed frame time, so the same frame looks the same.
+    const auto now = Clock::now();
+    const float real = std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.Frame(capture ? static_cast<float>(options.fixedDt) : real);
+    ++frames;
+    if (capture && system.captureResult()) {
+      if (!*system.captureResult()) std::cerr << "breachline: cannot write " << options.screenshot << "\n";
+      return *system.captureResult() ? 0 : 1;
+    }
+    if (options.frames && frames >= *options.frames) break;
+    window->Present(engine::Application::targetFrameRate());
+  }
+  return 0;
+}
+
+}  // namespace app
