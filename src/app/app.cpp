@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/render_types.h"
 #include "app/window.h"
 #include "board/config_assets.h"
 #include "engine/assets/content.h"
@@ -45,6 +46,7 @@ fs::path SearchUpwards(fs::path from) {
 void RegisterGameTypes() {
   using namespace engine::assets;
   RegisterEngineTypes();
+  app::RegisterRenderTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
