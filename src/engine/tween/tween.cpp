@@ -24,8 +24,8 @@ struct TweenCore {
   const void* target = nullptr;
   float duration = 0;
   float delay = 0;
-  float delayLeft = 0;
-  float elapsed = 0;
+  double delayLeft = 0;  // double: sixty frames of 1/60 s must make a whole second
+  double elapsed = 0;
   int loops = 1;
   int completedLoops = 0;
   LoopType loopType = LoopType::Restart;
@@ -76,7 +76,7 @@ struct TweenCore {
   }
 
   // Advances by dt seconds; false once the tween is over.
-  bool Advance(float dt) {
+  bool Advance(double dt) {
     if (finished) return false;
     if (!TargetAlive()) {
       finished = true;  // dies silently with its target
@@ -120,7 +120,7 @@ struct TweenCore {
       Call(onStepComplete, "Tween.OnStepComplete");
       if (finished) return false;
     }
-    ApplyLoopPosition(elapsed / duration);
+    ApplyLoopPosition(static_cast<float>(elapsed / duration));
     return true;
   }
 
@@ -359,7 +359,7 @@ bool Tween::IsActive() const { return core_ && !core_->finished && core_->Target
 bool Tween::IsPlaying() const { return IsActive() && !core_->paused && core_->delayLeft <= 0; }
 bool Tween::IsComplete() const { return core_ && core_->complete; }
 float Tween::Duration() const { return core_ ? core_->duration : 0; }
-float Tween::Elapsed() const { return core_ ? core_->elapsed : 0; }
+float Tween::Elapsed() const { return core_ ? static_cast<float>(core_->elapsed) : 0; }
 int Tween::CompletedLoops() const { return core_ ? core_->completedLoops : 0; }
 
 // ---- starting -----------------------------------------------------------------
