@@ -26,6 +26,8 @@ struct Touch {
 
 enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
 
+// A raw event. Positions are pixels from the bottom-left corner: a window's
+// coordinates, which count from the top, are turned over by its feeder.
 struct InputEvent {
   enum class Kind { MouseMove, MouseDown, MouseUp, TouchDown, TouchMove, TouchUp, TouchCancel };
   Kind kind = Kind::MouseMove;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -448,8 +449,11 @@ int Tweens::Kill(const Object& target, bool complete) {
   Engine* e = Engine::TryCurrent();
   auto* sys = e ? detail::TweenSystem::Find(*e) : nullptr;
   if (!sys) return 0;
+  // An object's tweens run on its transform.
+  const auto* go = dynamic_cast<const GameObject*>(&target);
+  const Object* transform = go && go->alive() ? &go->transform() : nullptr;
   return sys->ForEach([&](TweenCore& c) {
-    if (c.target != &target) return false;
+    if (c.target != &target && (!transform || c.target != transform)) return false;
     c.Kill(complete);
     return true;
   });

@@ -98,7 +98,8 @@ class Tweens {
   static Tween FillAmount(IFillAmount& target, float to, float duration);
 
   // Any float through a getter and a setter; with a target object, the tween
-  // dies with it.
+  // dies with it. Without one it outlives scene loads: give a target whenever
+  // the callbacks touch scene objects.
   static Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
                   const Object* target = nullptr);
   // From a fixed start to a goal, each value handed to `onValue`.
@@ -106,7 +107,8 @@ class Tweens {
                      const Object* target = nullptr);
 
   // Kills every tween whose target is `target` (a transform, an element, or
-  // the object given to To/Value); returns how many.
+  // the object given to To/Value; for a game object, also its transform's);
+  // returns how many.
   static int Kill(const Object& target, bool complete = false);
   static int KillAll(bool complete = false);
   // Running tweens of the current engine.

@@ -206,6 +206,10 @@ TEST_F(TweenTest, KillByTargetLeavesOtherTargetsRunning) {
   EXPECT_EQ(Tweens::Kill(t()), 2);
   EXPECT_EQ(Tweens::ActiveCount(t()), 0);
   EXPECT_TRUE(kept.IsActive());
+  // Through the object: its transform's tweens.
+  EXPECT_EQ(Tweens::Kill(*other, true), 1);
+  EXPECT_FALSE(kept.IsActive());
+  EXPECT_FLOAT_EQ(other->transform().localScale().x, 3);
 }
 
 TEST_F(TweenTest, DiesSilentlyWithItsTarget) {
