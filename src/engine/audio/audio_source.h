@@ -1,6 +1,8 @@
 #pragma once
 // A sound player on an object. Play starts the clip from its beginning (again,
 // if it was playing); a source stops when its object goes inactive or away.
+// Changes of volume, pitch, mute, loop and group reach a playing sound at the
+// next frame.
 #include <memory>
 
 #include "engine/audio/audio_clip.h"

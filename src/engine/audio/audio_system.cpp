@@ -39,6 +39,7 @@ AudioSystem& AudioSystem::Of(Engine& e) {
   // The silent back end keeps time on the frame's real time; the device keeps
   // its own. Either way the stage function owns the system.
   e.AddStage(Stage::Input, [s] {
+    s->Sync();
     if (s->backend() == AudioBackend::Silent) s->Advance(s->engine_->unscaledDeltaTime);
   });
   return *s;
@@ -88,21 +89,37 @@ bool AudioSystem::OpenDevice() {
   return true;
 }
 
-unsigned long long AudioSystem::Start(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop,
-                                      std::shared_ptr<AudioMixerGroup> group) {
+void AudioSystem::Take(Voice& v, const AudioSource& s) {
+  const float volume = s.mute ? 0.0f : s.volume * v.scale;
+  v.volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
+  // A rate of zero or less would never end; keep a small forward rate.
+  v.pitch = std::clamp(std::isfinite(s.pitch) ? s.pitch : 1.0f, 0.01f, 3.0f);
+  v.loop = !v.oneShot && s.loop;
+  v.group = s.outputAudioMixerGroup;
+}
+
+unsigned long long AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                                      bool oneShot) {
   if (!clip || clip->samples() == 0) return 0;
   Voice v;
   v.id = gNextVoice++;
   v.clip = clip;
-  v.group = std::move(group);
-  v.volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
-  // A rate of zero or less would never end; keep a small forward rate.
-  v.pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.0f, 0.01f, 3.0f);
-  v.loop = loop;
+  v.source = &source;
+  v.scale = volumeScale;
+  v.oneShot = oneShot;
+  Take(v, source);
   std::lock_guard lock(mutex_);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& x) { return x.done; }), voices_.end());
   voices_.push_back(std::move(v));
   return voices_.back().id;
+}
+
+void AudioSystem::Sync() {
+  std::lock_guard lock(mutex_);
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& x) { return x.done; }), voices_.end());
+  for (Voice& v : voices_)
+    if (!v.done)
+      if (const AudioSource* s = v.source.get()) Take(v, *s);
 }
 
 void AudioSystem::Stop(unsigned long long voice) {
@@ -110,6 +127,12 @@ void AudioSystem::Stop(unsigned long long voice) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)
     if (v.id == voice) v.done = true;
+}
+
+void AudioSystem::StopAll(const AudioSource& source) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (v.source.identity() == &source) v.done = true;
 }
 
 bool AudioSystem::Playing(unsigned long long voice) const {
@@ -201,17 +224,18 @@ void AudioSource::Play() {
   sys.Stop(voice_);
   voice_ = 0;
   if (!participating()) return;  // an inactive source does not sound
-  voice_ = sys.Start(clip, mute ? 0.0f : volume, pitch, loop, outputAudioMixerGroup);
+  voice_ = sys.Start(*this, clip, 1, false);
 }
 
 void AudioSource::Stop() {
-  if (AudioSystem* sys = AudioSystem::Find(Engine::TryCurrent())) sys->Stop(voice_);
+  // One-shots stop with the source.
+  if (AudioSystem* sys = AudioSystem::Find(Engine::TryCurrent())) sys->StopAll(*this);
   voice_ = 0;
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
   if (!participating()) return;
-  AudioSystem::Of(Engine::Current()).Start(c, mute ? 0.0f : volume * volumeScale, pitch, false, outputAudioMixerGroup);
+  AudioSystem::Of(Engine::Current()).Start(*this, c, volumeScale, true);
 }
 
 bool AudioSource::isPlaying() const {

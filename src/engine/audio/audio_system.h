@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 
@@ -22,9 +23,12 @@ class AudioSystem {
 
   AudioBackend backend() const { return backend_; }
 
-  unsigned long long Start(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop,
-                           std::shared_ptr<AudioMixerGroup> group);
+  // A voice of `source` (its volume, pitch, mute and loop then follow the
+  // source's fields every frame); a one-shot keeps its clip and never loops.
+  unsigned long long Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                           bool oneShot);
   void Stop(unsigned long long voice);
+  void StopAll(const AudioSource& source);
   bool Playing(unsigned long long voice) const;
   float Time(unsigned long long voice) const;
   int VoiceCount() const;
@@ -33,6 +37,8 @@ class AudioSystem {
   void Mix(float* out, int frames);
   // Moves the voices on without output (the silent back end's clock).
   void Advance(double seconds);
+  // Takes over changes of the sources' fields.
+  void Sync();
 
  private:
   struct Voice {
@@ -40,11 +46,15 @@ class AudioSystem {
     std::shared_ptr<AudioClip> clip;
     std::shared_ptr<AudioMixerGroup> group;
     double position = 0;  // in clip frames
-    float volume, pitch;
-    bool loop;
+    Ref<AudioSource> source;  // read on the main thread only
+    float scale = 1;
+    bool oneShot = false;
+    float volume = 1, pitch = 1;
+    bool loop = false;
     bool done = false;
   };
   void Step(Voice& v, double clipFrames);
+  static void Take(Voice& v, const AudioSource& s);
   bool OpenDevice();
 
   Engine* engine_;

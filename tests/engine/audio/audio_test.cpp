@@ -150,6 +150,32 @@ TEST_F(AudioTest, GroupGainsMultiplyDownTheTree) {
   EXPECT_EQ(mixer.FindGroup("Hits"), hits);
 }
 
+TEST_F(AudioTest, FieldChangesReachAPlayingSoundAndStopEndsOneShotsToo) {
+  src->clip = Tone(1, 1);
+  src->loop = true;
+  src->Play();
+  src->PlayOneShot(Tone(1, 1), 0.5f);
+  EXPECT_EQ(Audio::playingVoices(), 2);
+  std::vector<float> out;
+  Audio::Render(out, 512);
+  EXPECT_NEAR(Peak(out), 1, 0.01f);  // 1 + 0.5, clipped
+  src->volume = 0.2f;
+  Frames(1);
+  Audio::Render(out, 512);
+  EXPECT_NEAR(Peak(out), 0.3f, 0.01f);
+  src->mute = true;
+  Frames(1);
+  Audio::Render(out, 512);
+  EXPECT_EQ(Peak(out), 0);
+  src->loop = false;
+  Frames(61);  // the one-second clip now ends
+  EXPECT_FALSE(src->isPlaying());
+  src->mute = false;
+  src->PlayOneShot(Tone(1, 1));
+  src->Stop();
+  EXPECT_EQ(Audio::playingVoices(), 0);
+}
+
 TEST_F(AudioTest, RenderingMovesPlaybackOnAndVolumeScales) {
   src->clip = Tone(0.1f, 1);
   src->volume = 0.5f;
