@@ -19,8 +19,8 @@ std::atomic<bool> gWarned{false};
 std::atomic<unsigned long long> gNextVoice{1};  // unique across engines
 
 std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>& Registry() {
-  static std::unordered_map<Engine*, std::weak_ptr<AudioSystem>> r;
-  return r;
+  static auto* r = new std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>;  // outlives static engines
+  return *r;
 }
 
 void Callback(void* user, Uint8* stream, int bytes) {

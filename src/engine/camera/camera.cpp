@@ -12,15 +12,17 @@ namespace {
 int gScreenWidth = 720;
 int gScreenHeight = 1280;
 
-// Cameras taking part, per engine, in the order they started.
-std::vector<std::pair<Engine*, Camera*>>& Active() {
-  static std::vector<std::pair<Engine*, Camera*>> v;
-  return v;
+// Cameras taking part, per engine, in the order they started. An engine that
+// goes drops its scenes without deactivating them: the handles then read empty.
+std::vector<std::pair<Engine*, Ref<Camera>>>& Active() {
+  static auto* v = new std::vector<std::pair<Engine*, Ref<Camera>>>;
+  return *v;
 }
 
-void Forget(Camera* c) {
+void Forget(const Camera* c) {
   auto& v = Active();
-  v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.second == c; }), v.end());
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return !p.second || p.second.identity() == c; }),
+          v.end());
 }
 
 float TanHalf(float fovDegrees) { return std::tan(glm::radians(std::clamp(fovDegrees, 1e-3f, 179.0f)) * 0.5f); }
@@ -35,23 +37,23 @@ int Camera::screenHeight() { return gScreenHeight; }
 
 void Camera::OnActivate() {
   Forget(this);
-  Active().emplace_back(Engine::TryCurrent(), this);
+  Active().emplace_back(Engine::TryCurrent(), Ref<Camera>(this));
 }
 void Camera::OnDeactivate() { Forget(this); }
 void Camera::OnRemove() { Forget(this); }
 
 Camera* Camera::main() {
   Engine* e = Engine::TryCurrent();
-  for (auto& [engine, cam] : Active())
-    if (engine == e && cam->alive() && cam->gameObject().CompareTag("MainCamera")) return cam;
+  for (auto& [engine, ref] : Active())
+    if (Camera* cam = ref.get(); cam && engine == e && cam->gameObject().CompareTag("MainCamera")) return cam;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
   Engine* e = Engine::TryCurrent();
   std::vector<Camera*> out;
-  for (auto& [engine, cam] : Active())
-    if (engine == e && cam->alive()) out.push_back(cam);
+  for (auto& [engine, ref] : Active())
+    if (Camera* cam = ref.get(); cam && engine == e) out.push_back(cam);
   return out;
 }
 

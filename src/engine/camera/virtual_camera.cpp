@@ -47,8 +47,8 @@ class Rig {
 
  private:
   static std::unordered_map<Engine*, std::weak_ptr<Rig>>& Registry() {
-    static std::unordered_map<Engine*, std::weak_ptr<Rig>> r;
-    return r;
+    static auto* r = new std::unordered_map<Engine*, std::weak_ptr<Rig>>;  // outlives static engines
+    return *r;
   }
   Engine* engine_ = nullptr;
 };

@@ -185,8 +185,8 @@ class InputSystem {
   }
 
   static std::unordered_map<Engine*, std::weak_ptr<InputSystem>>& Registry() {
-    static std::unordered_map<Engine*, std::weak_ptr<InputSystem>> r;
-    return r;
+    static auto* r = new std::unordered_map<Engine*, std::weak_ptr<InputSystem>>;  // outlives static engines
+    return *r;
   }
   Engine* engine_ = nullptr;
   std::vector<InputEvent> deferred_;

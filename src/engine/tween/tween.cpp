@@ -293,8 +293,8 @@ class TweenSystem {
 
  private:
   static std::unordered_map<Engine*, std::weak_ptr<TweenSystem>>& Registry() {
-    static std::unordered_map<Engine*, std::weak_ptr<TweenSystem>> r;
-    return r;
+    static auto* r = new std::unordered_map<Engine*, std::weak_ptr<TweenSystem>>;  // outlives static engines
+    return *r;
   }
   Engine* engine_ = nullptr;
   bool stepping_ = false;

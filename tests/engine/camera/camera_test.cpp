@@ -104,3 +104,15 @@ TEST_F(CameraTest, MainIsTheTaggedCameraTakingPart) {
   cam->enabled(true);
   EXPECT_EQ(Camera::main(), cam);
 }
+
+TEST(CameraRegistryTest, AnEngineThatEndsLeavesNoCameraBehind) {
+  for (int i = 0; i < 3; ++i) {
+    Engine e;  // may reuse the last one's address
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_TRUE(Camera::allCameras().empty());
+    GameObject* go = GameObject::Create("cam");
+    go->tag("MainCamera");
+    Camera* c = go->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), c);
+  }
+}
