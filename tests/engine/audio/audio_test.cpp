@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/game_sounds.h"
+#include "engine/audio/sdl_haptics.h"
 #include "support/scene_fixture.h"
 
 using namespace engine;
@@ -258,4 +259,11 @@ TEST(AudioClipTest, SamplesAreKeptInRangeAndWholeFrames) {
   EXPECT_FLOAT_EQ(c->data()[2], -1.0f);
   EXPECT_FLOAT_EQ(c->data()[3], 0.0f);
   EXPECT_FLOAT_EQ(c->length(), 0.02f);
+}
+
+TEST(SdlHapticsTest, TheRecorderStaysUnlessARumbleDeviceIsFound) {
+  auto recorder = Haptics::UseRecorder();
+  const bool found = UseSystemHaptics();
+  EXPECT_EQ(Haptics::device() == recorder, !found);
+  Haptics::UseRecorder();
 }

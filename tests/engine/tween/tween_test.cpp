@@ -140,6 +140,19 @@ TEST_F(TweenTest, ADurationShorterThanAFrameEndsOnTheNextFrame) {
   EXPECT_TRUE(done);
 }
 
+TEST_F(TweenTest, FadeAndFillDriveInterfaceElements) {
+  Panel* panel = go->AddComponent<Panel>();
+  Tweens::Fade(*panel, 1, 0.5f).SetEase(Ease::Linear);
+  Tweens::FillAmount(*panel, 0.2f, 0.5f).SetEase(Ease::Linear);
+  RunFor(0.25f);
+  EXPECT_NEAR(panel->opacity, 0.5f, 1e-3);
+  EXPECT_NEAR(panel->fill, 0.6f, 1e-3);
+  EXPECT_EQ(Tweens::ActiveCount(*panel), 2);
+  EXPECT_EQ(Tweens::Kill(*panel, true), 2);
+  EXPECT_FLOAT_EQ(panel->opacity, 1);
+  EXPECT_FLOAT_EQ(panel->fill, 0.2f);
+}
+
 TEST_F(TweenTest, LoopsRestartAndYoyo) {
   std::vector<float> restart, yoyo;
   int steps = 0;
