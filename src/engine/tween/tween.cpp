@@ -469,6 +469,8 @@ int Tweens::KillAll(bool complete) {
   });
 }
 
+void Tweens::Prepare(Engine& engine) { detail::TweenSystem::Of(engine); }
+
 int Tweens::ActiveCount() {
   Engine* e = Engine::TryCurrent();
   auto* sys = e ? detail::TweenSystem::Find(*e) : nullptr;

@@ -111,6 +111,10 @@ class Tweens {
   // returns how many.
   static int Kill(const Object& target, bool complete = false);
   static int KillAll(bool complete = false);
+  // Joins the engine's animation stage now. The stage runs its systems in the
+  // order they joined, and tweens go before animators: an app calls this
+  // before anything else joins that stage. Tweens join on their own otherwise.
+  static void Prepare(Engine& engine);
   // Running tweens of the current engine.
   static int ActiveCount();
   static int ActiveCount(const Object& target);

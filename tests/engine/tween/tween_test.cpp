@@ -302,6 +302,16 @@ TEST_F(TweenTest, AxisMovesLeaveTheOtherAxesFree) {
   ExpectVec(t().position(), {7, 5, 8});
 }
 
+TEST_F(TweenTest, PreparedTweensRunBeforeLaterAnimationSystems) {
+  Tweens::Prepare(engine);
+  float seen = -1;
+  t().localScale({0, 0, 0});
+  engine.AddStage(Stage::Animation, [&] { seen = t().localScale().x; });  // an animator, say
+  Tweens::Scale(t(), 1, 0);
+  Frames(1);
+  EXPECT_EQ(seen, 1);
+}
+
 TEST_F(TweenTest, TweensEndWithTheirEngine) {
   Tween survivor;
   {
