@@ -1,0 +1,32 @@
+#pragma once
+// The audio output of the running engine. Two back ends: the sound device
+// through SDL2, mixed in software, and a silent one that plays nothing but
+// keeps time, so "unless it is still playing" holds headless. The back end is
+// chosen when the engine first needs sound: the preferred one, and the silent
+// one (with one warning line) when no sound device opens. Headless runs and
+// tests keep the default, silent.
+#include <vector>
+
+namespace engine {
+
+enum class AudioBackend { Silent, Device };
+
+class Audio {
+ public:
+  static constexpr int kOutputRate = 44100;
+  static constexpr int kOutputChannels = 2;
+
+  // For engines that have not started sound yet.
+  static void PreferBackend(AudioBackend backend);
+  static AudioBackend preferredBackend();
+  // The running engine's back end (starts sound if needed).
+  static AudioBackend backend();
+  static int playingVoices();
+
+  // Silent back end only: mixes the next `frames` stereo frames into `out`
+  // (interleaved) and moves playback on by as much, as the device would.
+  // Returns false on the device back end.
+  static bool Render(std::vector<float>& out, int frames);
+};
+
+}  // namespace engine
