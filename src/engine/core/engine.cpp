@@ -25,8 +25,16 @@ Engine::Engine() : previous_(current_) {
 }
 
 Engine::~Engine() {
-  // Routine frames may hold references into the scenes: end them first.
+  // The running scene ends as a replaced one does, so every system hears of
+  // its components going; routine frames (which may hold references into
+  // the scene) end first.
   for (auto& r : routines_) r->stopped = true;
+  routines_.clear();
+  try {
+    UnloadActive();
+  } catch (...) {
+    Log::CaughtException("Engine shutdown");
+  }
   routines_.clear();
   active_.reset();
   assets_.reset();

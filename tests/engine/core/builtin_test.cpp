@@ -88,3 +88,30 @@ TEST_F(BuiltinTest, NamedMethodsAreCalledByNameOnEveryComponentThatHasThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineShutdownTest, TheRunningSceneEndsWithItsHooks) {
+  static std::vector<std::string> calls;
+  struct Logged : engine::BuiltinBehaviour {
+    void OnDeactivate() override { calls.push_back("off"); }
+    void OnRemove() override { calls.push_back("removed"); }
+  };
+  struct Script : engine::MonoBehaviour {
+    void OnDestroy() override { calls.push_back("script"); }
+  };
+  calls.clear();
+  {
+    engine::LogCapture log;
+    engine::Engine e;
+    e.SetBuildList({{"s", [](engine::Scene& s) {
+                       engine::GameObject* go = s.CreateGameObject("go");
+                       go->AddComponent<Logged>();
+                       go->AddComponent<Script>();
+                     }}});
+    e.LoadSceneNow(0);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"off", "removed", "script"}));
+}
+
+}  // namespace
