@@ -20,8 +20,13 @@ void TrailRenderer::Step(float now) {
   while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
   if (!emitting) return;
   const Vector3 here = transform().position();
-  if (points_.empty() || glm::distance(points_.back().position, here) >= minVertexDistance)
+  // Measured from the last point taken, even once it has expired: an object
+  // standing still leaves no trail.
+  if (!hasLast_ || glm::distance(last_, here) >= minVertexDistance) {
     points_.push_back({here, now});
+    last_ = here;
+    hasLast_ = true;
+  }
 }
 
 void TrailRenderer::OnActivate() {

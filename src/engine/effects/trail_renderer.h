@@ -32,7 +32,10 @@ class TrailRenderer : public BuiltinBehaviour {
   // Oldest first.
   const std::deque<TrailPoint>& points() const { return points_; }
   int positionCount() const { return static_cast<int>(points_.size()); }
-  void Clear() { points_.clear(); }
+  void Clear() {
+    points_.clear();
+    hasLast_ = false;
+  }
   // Width and colour of a point by its age (0 at the head, 1 at `time`).
   float WidthAt(float ageFraction) const;
   Color ColorAt(float ageFraction) const;
@@ -56,6 +59,8 @@ class TrailRenderer : public BuiltinBehaviour {
 
  private:
   std::deque<TrailPoint> points_;
+  Vector3 last_{0, 0, 0};
+  bool hasLast_ = false;
   std::weak_ptr<EffectsSystem> system_;
 };
 
