@@ -32,6 +32,19 @@ bool InConvexQuad(const Vector2 q[4], Vector2 p) {
   return true;
 }
 
+enum Kind : unsigned { kRect = 1, kCanvas = 2, kGroup = 4, kGraphic = 8 };
+
+// What a component is to the ray cast, worked out once per class.
+unsigned KindsOf(const Component& c) {
+  static std::unordered_map<const ComponentType*, unsigned> cache;
+  auto [it, fresh] = cache.try_emplace(&c.componentType(), 0u);
+  if (fresh) {
+    it->second = (dynamic_cast<const RectTransform*>(&c) ? kRect : 0u) | (dynamic_cast<const Canvas*>(&c) ? kCanvas : 0u) |
+                 (dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0u) | (dynamic_cast<const Graphic*>(&c) ? kGraphic : 0u);
+  }
+  return it->second;
+}
+
 struct Walker {
   Vector2 point;
   Canvas& canvas;
@@ -56,23 +69,38 @@ struct Walker {
   void Walk(Transform& t, const UiPlacement& parent, GroupState groups, bool root) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    if (!root) {
-      // A switched-off nested canvas draws nothing below it.
-      if (auto* c = go.GetComponent<Canvas>(); c && !c->enabled()) return;
-    }
-    const UiPlacement here = root ? canvas.RootPlacement() : RectTransform::Child(parent, t);
-    groups = ApplyGroups(go, groups);
-    bool inside = false, tested = false;
+    RectTransform* rt = nullptr;
+    bool hasGraphic = false;
     for (const auto& c : go.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g) continue;
-      const int order = depth++;
-      if (!g->enabled() || !g->raycastTarget || !groups.blocksRaycasts) continue;
-      if (!tested) {
-        inside = Contains(here);
-        tested = true;
+      const unsigned k = KindsOf(*c);
+      if (k & kRect) rt = static_cast<RectTransform*>(c.get());
+      // A switched-off nested canvas draws nothing below it.
+      if ((k & kCanvas) && !root && !static_cast<Canvas*>(c.get())->enabled()) return;
+      if (k & kGroup) {
+        auto* g = static_cast<CanvasGroup*>(c.get());
+        if (g->enabled()) {
+          if (g->ignoreParentGroups) groups = GroupState{};
+          groups.alpha *= g->alpha();
+          groups.interactable = groups.interactable && g->interactable;
+          groups.blocksRaycasts = groups.blocksRaycasts && g->blocksRaycasts;
+        }
       }
-      if (inside) out.push_back({&go, g, &canvas, canvas.sortingOrder, order, point});
+      hasGraphic = hasGraphic || (k & kGraphic);
+    }
+    const UiPlacement here = root ? canvas.RootPlacement() : RectTransform::Child(parent, t, rt);
+    if (hasGraphic) {
+      bool inside = false, tested = false;
+      for (const auto& c : go.components()) {
+        if (!(KindsOf(*c) & kGraphic)) continue;
+        auto* g = static_cast<Graphic*>(c.get());
+        const int order = depth++;
+        if (!g->enabled() || !g->raycastTarget || !groups.blocksRaycasts) continue;
+        if (!tested) {
+          inside = Contains(here);
+          tested = true;
+        }
+        if (inside) out.push_back({&go, g, &canvas, canvas.sortingOrder, order, point});
+      }
     }
     for (Transform* child : t.children()) Walk(*child, here, groups, false);
   }
@@ -108,9 +136,8 @@ void EventSystem::RaycastAll(Vector2 point, std::vector<RaycastResult>& results)
 }
 
 GameObject* EventSystem::RaycastTop(Vector2 point) {
-  std::vector<RaycastResult> results;
-  RaycastAll(point, results);
-  return results.empty() ? nullptr : results.front().gameObject;
+  RaycastAll(point, scratch_);
+  return scratch_.empty() ? nullptr : scratch_.front().gameObject;
 }
 
 bool EventSystem::IsPointerOverUI(Vector2 point) { return RaycastTop(point) != nullptr; }
@@ -125,8 +152,9 @@ bool EventSystem::PressStartedOverUI(int pointerId) const {
   return it != pointers_.end() && it->second.down && it->second.overUiAtPress;
 }
 
-Selectable* EventSystem::HandlerAt(Vector2 point) {
-  GameObject* top = RaycastTop(point);
+Selectable* EventSystem::HandlerAt(Vector2 point) { return HandlerOf(RaycastTop(point)); }
+
+Selectable* EventSystem::HandlerOf(GameObject* top) {
   // The first working selectable from the hit object up takes the event.
   for (Transform* t = top ? &top->transform() : nullptr; t; t = t->parent()) {
     for (const auto& c : t->gameObject().components()) {
@@ -142,8 +170,9 @@ void EventSystem::PointerDown(int id, Vector2 position) {
   if (Selectable* old = p.press.get()) old->OnPointerUp({id, position, p.pressPosition, {0, 0}});
   p.position = p.pressPosition = position;
   p.down = true;
-  p.overUiAtPress = IsPointerOverUI(position);
-  Selectable* s = HandlerAt(position);
+  GameObject* top = RaycastTop(position);
+  p.overUiAtPress = top != nullptr;
+  Selectable* s = HandlerOf(top);
   p.press = s;
   if (s && s->IsInteractable()) s->OnPointerDown({id, position, position, {0, 0}});
 }

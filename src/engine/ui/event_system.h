@@ -63,6 +63,8 @@ class EventSystem {
     bool overUiAtPress = false;
   };
   Selectable* HandlerAt(Vector2 screenPoint);
+  Selectable* HandlerOf(GameObject* top);
+  std::vector<RaycastResult> scratch_;
   UiSystem& ui_;
   std::unordered_map<int, Pointer> pointers_;
 };

@@ -60,11 +60,15 @@ Rect RectTransform::rect() { return placement().rect; }
 UiPlacement RectTransform::placement() { return Resolve(transform()); }
 
 UiPlacement RectTransform::Child(const UiPlacement& parent, Transform& t) {
+  return Child(parent, t, t.gameObject().GetComponent<RectTransform>());
+}
+
+UiPlacement RectTransform::Child(const UiPlacement& parent, Transform& t, RectTransform* rt) {
   UiPlacement out;
   out.worldSpace = parent.worldSpace;
   out.canvas = parent.canvas;
   Vector2 pos;
-  if (auto* rt = t.gameObject().GetComponent<RectTransform>()) {
+  if (rt) {
     Vector2 size;
     pos = rt->Sync(AnchorReference(parent.rect, *rt, size));
     out.rect = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};

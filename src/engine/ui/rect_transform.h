@@ -64,6 +64,8 @@ class RectTransform : public Component {
 
   // Layout step of a child inside a parent placement (used by the canvas walk).
   static UiPlacement Child(const UiPlacement& parent, Transform& t);
+  // The same with the object's RectTransform (or none) already looked up.
+  static UiPlacement Child(const UiPlacement& parent, Transform& t, RectTransform* rt);
   static UiPlacement Resolve(Transform& t);
 
  private:
