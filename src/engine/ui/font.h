@@ -12,11 +12,14 @@
 
 namespace engine {
 
+// Used on the main thread only (glyph and kerning lookups are cached).
 class Font {
  public:
   // DejaVu Sans from the system's fonts; throws std::runtime_error naming the
   // package when it is not installed.
   static const Font& Default();
+  // From a trusted font file: the TrueType reader does not guard against
+  // malformed files, so fonts never come from outside input.
   explicit Font(std::vector<unsigned char> data);
   ~Font();
   Font(const Font&) = delete;

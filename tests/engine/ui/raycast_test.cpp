@@ -121,3 +121,25 @@ TEST_F(RaycastTest, ATapOnAButtonIsOverTheInterface) {
 
 }  // namespace
 }  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST_F(RaycastTest, DestroyedCanvasesAndReplacedScenesLeaveNothingBehind) {
+  GameObject* e = Element(canvas, "E", {0, 0}, {100, 100});
+  EXPECT_EQ(Top(kCentre), e);
+  GameObject* second = MakeCanvas("Second", 1);
+  Element(second, "F", {0, 0}, {100, 100});
+  Destroy(second);
+  Frames(1);
+  EXPECT_EQ(Top(kCentre), e);
+  // A clone takes part at once, after the original in the hierarchy.
+  GameObject* clone = Instantiate(canvas);
+  EXPECT_EQ(Top(kCentre), &clone->transform().GetChild(0)->gameObject());
+  Load([](Scene&) {});
+  EXPECT_EQ(Top(kCentre), nullptr);
+  EXPECT_FALSE(EventSystem::current().IsPointerOverUI(kCentre));
+}
+
+}  // namespace
+}  // namespace ui_test
