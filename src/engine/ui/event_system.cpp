@@ -1,6 +1,8 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <tuple>
 
 #include "engine/ui/ui_system.h"
@@ -34,14 +36,24 @@ bool InConvexQuad(const Vector2 q[4], Vector2 p) {
 
 enum Kind : unsigned { kRect = 1, kCanvas = 2, kGroup = 4, kGraphic = 8 };
 
-// What a component is to the ray cast, worked out once per class.
+// What a component is to the ray cast, worked out once per class. A small
+// direct-mapped table in front of the map keeps the walk from hashing.
 unsigned KindsOf(const Component& c) {
+  struct Slot {
+    const ComponentType* type = nullptr;
+    unsigned kinds = 0;
+  };
+  static std::array<Slot, 64> table;
   static std::unordered_map<const ComponentType*, unsigned> cache;
-  auto [it, fresh] = cache.try_emplace(&c.componentType(), 0u);
+  const ComponentType* type = &c.componentType();
+  Slot& slot = table[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+  if (slot.type == type) return slot.kinds;
+  auto [it, fresh] = cache.try_emplace(type, 0u);
   if (fresh) {
     it->second = (dynamic_cast<const RectTransform*>(&c) ? kRect : 0u) | (dynamic_cast<const Canvas*>(&c) ? kCanvas : 0u) |
                  (dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0u) | (dynamic_cast<const Graphic*>(&c) ? kGraphic : 0u);
   }
+  slot = {type, it->second};
   return it->second;
 }
 
