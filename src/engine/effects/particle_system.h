@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/effects/curves.h"
+#include "engine/effects/material.h"
 
 namespace engine {
 
@@ -63,6 +64,8 @@ class ParticleSystem : public BuiltinBehaviour {
   // Over lifetime (multiplying the start values).
   Curve sizeOverLifetime;
   Gradient colorOverLifetime;
+  // What the renderer draws each particle with (shared asset).
+  std::shared_ptr<Material> material;
   // 0 draws a new seed from engine::Random at each Play.
   std::uint32_t randomSeed = 0;
 
@@ -106,6 +109,7 @@ class ParticleSystem : public BuiltinBehaviour {
         .Field("shapeRadius", &ParticleSystem::shapeRadius)
         .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .Field("material", &ParticleSystem::material)
         .Field("randomSeed", &ParticleSystem::randomSeed)
         .Method("Play", &ParticleSystem::PlayAll)
         .Method("Stop", &ParticleSystem::StopAll);

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/effects/curves.h"
+#include "engine/effects/material.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ class TrailRenderer : public BuiltinBehaviour {
   bool emitting = true;
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
+  std::shared_ptr<Material> material;
 
   // Oldest first.
   const std::deque<TrailPoint>& points() const { return points_; }
@@ -49,7 +51,8 @@ class TrailRenderer : public BuiltinBehaviour {
         .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
         .Field("emitting", &TrailRenderer::emitting)
         .Field("startColor", &TrailRenderer::startColor)
-        .Field("endColor", &TrailRenderer::endColor);
+        .Field("endColor", &TrailRenderer::endColor)
+        .Field("material", &TrailRenderer::material);
   }
 
  protected:

@@ -190,3 +190,27 @@ TEST_F(ParticleTest, StartDelayHoldsTheFirstParticles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleTest, AClonedTemplateStartsPlayingWithItsSettings) {
+  GameObject* tpl = engine.assets().CreateGameObject("MergeEffect");
+  auto* src = tpl->AddComponent<ParticleSystem>();
+  src->rateOverTime = 0;
+  src->bursts = {{0, 7}};
+  src->sizeOverLifetime = Curve::Linear(1, 0.5f);
+  src->material = std::make_shared<Material>("Sparks");
+  Frames(2);
+  EXPECT_FALSE(src->isPlaying());  // templates never run
+  GameObject* anchor = GameObject::Create("Anchor");
+  GameObject* copy = Instantiate(tpl, &anchor->transform());
+  auto* ps = copy->GetComponent<ParticleSystem>();
+  EXPECT_TRUE(ps->isPlaying());
+  Frames(1);
+  EXPECT_EQ(ps->particleCount(), 7);
+  EXPECT_EQ(ps->sizeOverLifetime.keys.size(), 2u);
+  EXPECT_EQ(ps->material, src->material);
+  EXPECT_EQ(src->particleCount(), 0);
+}
+
+}  // namespace
