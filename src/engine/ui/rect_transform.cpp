@@ -124,6 +124,16 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
   sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
 }
 
+bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local) {
+  const UiPlacement p = placement();
+  if (std::abs(glm::determinant(p.toSpace)) < 1e-12f) return false;
+  const glm::vec3 q = glm::inverse(p.toSpace) * glm::vec3(screen, 1);
+  local = {q.x, q.y};
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) { return PlacementContains(placement(), screen); }
+
 bool PlacementContains(const UiPlacement& p, Vector2 point) {
   const float det = glm::determinant(p.toSpace);
   if (std::abs(det) < 1e-12f) return false;

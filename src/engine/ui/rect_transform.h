@@ -53,6 +53,10 @@ class RectTransform : public Component {
   // Bounds of the corners in screen pixels (screen canvases).
   Rect screenRect();
   void SetSizeWithCurrentAnchors(bool horizontal, float size);
+  // A screen point in this element's local plane (relative to its pivot);
+  // false when the element is collapsed to nothing. Screen canvases only.
+  bool ScreenToLocal(Vector2 screen, Vector2& local);
+  bool ContainsScreenPoint(Vector2 screen);
 
   static void Describe(Schema<RectTransform>& s) {
     s.Field("anchorMin", &RectTransform::anchorMin)

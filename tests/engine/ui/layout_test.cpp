@@ -99,6 +99,15 @@ TEST_F(LayoutTest, RotatedElementIsHitInsideItsTurnedRectangle) {
   e->transform().localEulerAngles({0, 0, 90});
   EXPECT_EQ(Top(kCentre + Vector2(90, 0)), nullptr);
   EXPECT_EQ(Top(kCentre + Vector2(0, 90)), e);
+  // Turned a quarter counter-clockwise: screen up is the element's local +x.
+  auto* rt = e->GetComponent<RectTransform>();
+  Vector2 local;
+  ASSERT_TRUE(rt->ScreenToLocal(kCentre + Vector2(0, 90), local));
+  EXPECT_NEAR(local.x, 180, 1e-3f);
+  EXPECT_NEAR(local.y, 0, 1e-3f);
+  e->transform().localScale({0, 1, 1});
+  EXPECT_FALSE(rt->ScreenToLocal(kCentre, local));
+  EXPECT_FALSE(rt->ContainsScreenPoint(kCentre));
 }
 
 }  // namespace
