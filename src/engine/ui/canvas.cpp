@@ -1,1 +1,134 @@
 #include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t nextCanvasOrder = 1;
+}
+
+// The system lives inside a stage callback of its engine: when the engine
+// goes, its stages go, and the system with them.
+namespace {
+struct Holder {
+  std::weak_ptr<UiSystem> system;
+};
+std::unordered_map<Engine*, Holder>& Systems() {
+  static std::unordered_map<Engine*, Holder> map;
+  return map;
+}
+}  // namespace
+
+UiSystem::~UiSystem() {
+  auto it = Systems().find(engine);
+  if (it != Systems().end() && it->second.system.expired()) Systems().erase(it);
+}
+
+std::shared_ptr<UiSystem> UiSystem::Shared(Engine& engine) {
+  auto& holder = Systems()[&engine];
+  if (auto s = holder.system.lock()) return s;
+  auto system = std::make_shared<UiSystem>();
+  system->engine = &engine;
+  system->events = std::make_unique<EventSystem>(*system);
+  holder.system = system;
+  // Kept alive by the stage; the stage itself does nothing each frame.
+  engine.AddStage(Stage::EndOfFrame, [keep = system] {});
+  return system;
+}
+
+UiSystem& UiSystem::For(Engine& engine) { return *Shared(engine); }
+UiSystem& UiSystem::Current() { return For(Engine::Current()); }
+
+Vector2 Canvas::screenSize() { return UiSystem::Current().screenSize; }
+
+void Canvas::SetScreenSize(Vector2 pixels) {
+  UiSystem::Current().screenSize = glm::max(pixels, Vector2(1, 1));
+}
+
+float Canvas::scaleFactor() const {
+  if (renderMode == RenderMode::WorldSpace) return 1;
+  if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
+  const Vector2 screen = UiSystem::Current().screenSize;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const float w = std::log2(screen.x / referenceResolution.x);
+  const float h = std::log2(screen.y / referenceResolution.y);
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(w + (h - w) * m);
+}
+
+bool Canvas::isRootCanvas() const {
+  const Transform* p = transform().parent();
+  return !p || !p->gameObject().GetComponentInParent<Canvas>();
+}
+
+UiPlacement Canvas::RootPlacement() {
+  UiPlacement out;
+  out.canvas = this;
+  auto* rt = GetComponent<RectTransform>();
+  if (renderMode == RenderMode::WorldSpace) {
+    const Vector2 size = rt ? rt->sizeDelta : Vector2(100, 100);
+    const Vector2 pivot = rt ? rt->pivot : Vector2(0.5f, 0.5f);
+    out.worldSpace = true;
+    out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return out;
+  }
+  const Vector2 screen = UiSystem::Current().screenSize;
+  const float sf = scaleFactor();
+  const Vector2 size = screen / sf;
+  out.rect = {-size.x / 2, -size.y / 2, size.x, size.y};
+  out.toSpace = glm::mat3(sf, 0, 0, 0, sf, 0, screen.x / 2, screen.y / 2, 1);
+  if (rt) {
+    rt->anchorMin = rt->anchorMax = rt->pivot = Vector2(0.5f, 0.5f);
+    rt->sizeDelta = size;
+  }
+  // An overlay canvas's world space is the screen: its Transform is driven so
+  // positions of its elements read in pixels.
+  if (renderMode == RenderMode::ScreenSpaceOverlay) {
+    Transform& t = transform();
+    t.localRotation(Quaternion(1, 0, 0, 0));
+    t.localScale(Vector3(sf, sf, 1));
+    t.position(Vector3(screen.x / 2, screen.y / 2, 0));
+  }
+  return out;
+}
+
+void Canvas::OnActivate() {
+  OnDeactivate();
+  auto ui = UiSystem::Shared(Engine::Current());
+  order_ = nextCanvasOrder++;
+  ui->canvases.push_back(this);
+  system_ = ui;
+}
+
+void Canvas::OnDeactivate() {
+  if (auto s = system_.lock()) std::erase(s->canvases, this);
+  system_.reset();
+}
+
+GroupState ApplyGroups(const GameObject& go, GroupState s) {
+  for (const auto& c : go.components()) {
+    auto* g = dynamic_cast<CanvasGroup*>(c.get());
+    if (!g || !g->enabled()) continue;
+    if (g->ignoreParentGroups) s = GroupState{};
+    s.alpha *= g->alpha();
+    s.interactable = s.interactable && g->interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+  }
+  return s;
+}
+
+GroupState GroupStateOf(const GameObject& go) {
+  std::vector<const GameObject*> chain;
+  for (const Transform* t = &go.transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+  GroupState s;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = ApplyGroups(**it, s);
+  return s;
+}
+
+}  // namespace engine

@@ -1,23 +1,97 @@
 #pragma once
 // A user-interface canvas; a canvas bound to a camera draws through it.
+// Screen-space canvases lay out against the screen size (settable; a headless
+// run keeps the default) scaled from a portrait reference resolution.
+#include <memory>
+
 #include "engine/camera/camera.h"
+#include "engine/core/mono_behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+struct UiSystem;
 
-class Canvas : public Behaviour {
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas : public BuiltinBehaviour {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;
   float planeDistance = 100;
+  int sortingOrder = 0;
+  ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+  Vector2 referenceResolution{1080, 1920};
+  // 0 follows the width, 1 the height, between blends them (logarithmically).
+  float matchWidthOrHeight = 0.5f;
+  float constantScaleFactor = 1;
+
+  // The screen every screen-space canvas of the current engine lays out
+  // against, in pixels.
+  static Vector2 screenSize();
+  static void SetScreenSize(Vector2 pixels);
+
+  // Pixels per canvas unit (1 for world canvases).
+  float scaleFactor() const;
+  bool isRootCanvas() const;
+  // The root canvas's own placement: screen pixels for screen canvases.
+  UiPlacement RootPlacement();
 
   static void Describe(Schema<Canvas>& s) {
     s.Field("renderMode", &Canvas::renderMode)
         .Field("worldCamera", &Canvas::worldCamera)
-        .Field("planeDistance", &Canvas::planeDistance);
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleMode", &Canvas::scaleMode)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("constantScaleFactor", &Canvas::constantScaleFactor);
   }
+
+  // Activation order among the canvases of the engine (ties of sortingOrder:
+  // the later one lies on top).
+  std::uint64_t activationOrder() const { return order_; }
+
+ protected:
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnRemove() override { OnDeactivate(); }
+
+ private:
+  std::uint64_t order_ = 0;
+  std::weak_ptr<UiSystem> system_;
 };
+
+// Opacity and interactivity for an element and everything under it.
+class CanvasGroup : public BuiltinBehaviour {
+ public:
+  float alpha() const { return alpha_; }
+  void alpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  static void Describe(Schema<CanvasGroup>& s) {
+    s.Field("alpha", &CanvasGroup::alpha_)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+  }
+
+ private:
+  float alpha_ = 1;
+};
+
+// What the groups above an element (and on it) allow.
+struct GroupState {
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+GroupState GroupStateOf(const GameObject& go);
+// Applies the enabled groups of one object on top of the state inherited.
+GroupState ApplyGroups(const GameObject& go, GroupState inherited);
 
 }  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// Per-engine lists of the particle systems and trails taking part. Made on
+// first use; it lives inside its engine's stage callbacks and goes with them.
+// Particles advance in the animation stage; trails sample positions in the
+// camera stage, after every late update has moved the objects.
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class ParticleSystem;
+class TrailRenderer;
+
+struct EffectsSystem {
+  std::vector<ParticleSystem*> particles;
+  std::vector<TrailRenderer*> trails;
+  static std::shared_ptr<EffectsSystem> For(Engine& engine);
+};
+
+}  // namespace engine

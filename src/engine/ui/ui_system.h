@@ -1,0 +1,29 @@
+#pragma once
+// Per-engine state of the interface: the canvases taking part, the screen the
+// screen-space canvases lay out against, and the event system. Made on first
+// use; it lives inside a stage callback of its engine, so it goes with it.
+#include <memory>
+#include <vector>
+
+#include "engine/ui/color.h"
+
+namespace engine {
+
+class Canvas;
+class Engine;
+class EventSystem;
+
+struct UiSystem {
+  std::vector<Canvas*> canvases;  // in order of activation
+  Vector2 screenSize{540, 960};
+  std::unique_ptr<EventSystem> events;
+  Engine* engine = nullptr;
+
+  ~UiSystem();
+  static std::shared_ptr<UiSystem> Shared(Engine& engine);
+  // The system of the current engine, made on first use.
+  static UiSystem& Current();
+  static UiSystem& For(Engine& engine);
+};
+
+}  // namespace engine

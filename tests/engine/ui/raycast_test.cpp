@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "ui_fixture.h"
+
+namespace ui_test {
+namespace {
+
+class RaycastTest : public UiTest {};
+
+TEST_F(RaycastTest, TopmostOfOverlappingElementsIsTheLastDrawn) {
+  GameObject* back = Element(canvas, "Back", {0, 0}, {400, 400});
+  GameObject* front = Element(canvas, "Front", {100, 0}, {400, 400});
+  GameObject* child = Element(back, "BackChild", {-100, 0}, {100, 100});
+  // Front comes after Back (and its child) in the hierarchy.
+  EXPECT_EQ(Top(kCentre), front);
+  EXPECT_EQ(Top(kCentre + Vector2(-60, 0)), child);
+  EXPECT_EQ(Top(kCentre + Vector2(-90, 0)), back);
+  EXPECT_EQ(Top(kCentre + Vector2(200, 0)), nullptr);  // outside both (front ends at +150 px)
+
+  std::vector<RaycastResult> all;
+  EventSystem::current().RaycastAll(kCentre + Vector2(-30, 0), all);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].gameObject, front);
+  EXPECT_EQ(all[1].gameObject, child);
+  EXPECT_EQ(all[2].gameObject, back);
+}
+
+TEST_F(RaycastTest, WhatLetsThePointerThrough) {
+  GameObject* back = Element(canvas, "Back", {0, 0}, {400, 400});
+  GameObject* front = Element(canvas, "Front", {0, 0}, {400, 400});
+  struct Case {
+    const char* name;
+    std::function<void()> apply, undo;
+  } cases[] = {
+      {"raycastTarget off", [&] { front->GetComponent<Image>()->raycastTarget = false; },
+       [&] { front->GetComponent<Image>()->raycastTarget = true; }},
+      {"inactive object", [&] { front->SetActive(false); }, [&] { front->SetActive(true); }},
+      {"disabled image", [&] { front->GetComponent<Image>()->enabled(false); },
+       [&] { front->GetComponent<Image>()->enabled(true); }},
+      {"group not blocking", [&] { front->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+       [&] { Destroy(front->GetComponent<CanvasGroup>()); Frames(1); }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Top(kCentre), front) << c.name;
+    c.apply();
+    EXPECT_EQ(Top(kCentre), back) << c.name;
+    c.undo();
+  }
+  // A transparent element or a non-interactable group still blocks.
+  front->GetComponent<Image>()->alpha(0);
+  front->AddComponent<CanvasGroup>()->interactable = false;
+  EXPECT_EQ(Top(kCentre), front);
+  // A group that does not block covers everything below it.
+  GameObject* panel = Element<void>(canvas, "Panel", {0, 0}, {400, 400});
+  GameObject* inPanel = Element(panel, "InPanel", {0, 0}, {400, 400});
+  EXPECT_EQ(Top(kCentre), inPanel);
+  panel->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  EXPECT_EQ(Top(kCentre), front);
+  auto* inner = inPanel->AddComponent<CanvasGroup>();
+  inner->ignoreParentGroups = true;
+  EXPECT_EQ(Top(kCentre), inPanel);
+}
+
+TEST_F(RaycastTest, CanvasesStackBySortingOrderThenHierarchy) {
+  GameObject* low = Element(canvas, "Low", {0, 0}, {100, 100});
+  GameObject* high = nullptr;
+  GameObject* later = nullptr;
+  GameObject* other = MakeCanvas("Other", -1);
+  later = Element(other, "InLowerCanvas", {0, 0}, {100, 100});
+  EXPECT_EQ(Top(kCentre), low);  // -1 below 0, though later in the hierarchy
+  other->GetComponent<Canvas>()->sortingOrder = 0;
+  EXPECT_EQ(Top(kCentre), later);  // equal order: later in the hierarchy on top
+  GameObject* third = MakeCanvas("Third", 5);
+  high = Element(third, "High", {0, 0}, {100, 100});
+  EXPECT_EQ(Top(kCentre), high);
+  third->GetComponent<Canvas>()->enabled(false);
+  EXPECT_EQ(Top(kCentre), later);
+  // A canvas through a camera lies below every overlay canvas.
+  third->GetComponent<Canvas>()->enabled(true);
+  third->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
+  EXPECT_EQ(Top(kCentre), later);
+  other->SetActive(false);
+  canvas->SetActive(false);
+  EXPECT_EQ(Top(kCentre), high);
+}
+
+TEST_F(RaycastTest, WorldCanvasesNeedAProjection) {
+  GameObject* world = MakeCanvas("World", 0);
+  auto* wc = world->GetComponent<Canvas>();
+  wc->renderMode = RenderMode::WorldSpace;
+  world->GetComponent<RectTransform>()->sizeDelta = {2, 1};
+  world->transform().position({10, 0, 0});
+  GameObject* bar = Element(world, "Bar", {0, 0}, {2, 1});
+  canvas->SetActive(false);
+  EXPECT_EQ(Top({10, 0}), nullptr);
+  // A stand-in camera: world units are screen pixels times 100.
+  EventSystem::current().worldToScreen = [](Camera*, Vector3 w, Vector2& s) {
+    s = Vector2(w.x, w.y) * 100.0f;
+    return true;
+  };
+  EXPECT_EQ(Top({1000, 0}), bar);
+  EXPECT_EQ(Top({1000, 60}), nullptr);
+  const auto corners = bar->GetComponent<RectTransform>()->GetWorldCorners();
+  EXPECT_NEAR(corners[0].x, 9, 1e-4f);
+  EXPECT_NEAR(corners[2].y, 0.5f, 1e-4f);
+}
+
+TEST_F(RaycastTest, ATapOnAButtonIsOverTheInterface) {
+  Element(canvas, "Button", {0, -800}, {300, 120})->AddComponent<Button>();
+  const Vector2 onButton{270, 80};
+  EXPECT_TRUE(EventSystem::current().IsPointerOverUI(onButton));
+  EXPECT_FALSE(EventSystem::current().IsPointerOverUI(kCentre));
+  EventSystem::current().PointerDown(3, onButton);
+  EXPECT_TRUE(EventSystem::current().PressStartedOverUI(3));
+  EventSystem::current().PointerMove(3, kCentre);
+  EXPECT_FALSE(EventSystem::current().IsPointerOverUI(3));
+  EXPECT_TRUE(EventSystem::current().PressStartedOverUI(3));
+  EventSystem::current().PointerUp(3, kCentre);
+  EXPECT_FALSE(EventSystem::current().PressStartedOverUI(3));
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST_F(RaycastTest, DestroyedCanvasesAndReplacedScenesLeaveNothingBehind) {
+  GameObject* e = Element(canvas, "E", {0, 0}, {100, 100});
+  EXPECT_EQ(Top(kCentre), e);
+  GameObject* second = MakeCanvas("Second", 1);
+  Element(second, "F", {0, 0}, {100, 100});
+  Destroy(second);
+  Frames(1);
+  EXPECT_EQ(Top(kCentre), e);
+  // A clone takes part at once, after the original in the hierarchy.
+  GameObject* clone = Instantiate(canvas);
+  EXPECT_EQ(Top(kCentre), &clone->transform().GetChild(0)->gameObject());
+  Load([](Scene&) {});
+  EXPECT_EQ(Top(kCentre), nullptr);
+  EXPECT_FALSE(EventSystem::current().IsPointerOverUI(kCentre));
+}
+
+}  // namespace
+}  // namespace ui_test
