@@ -2,6 +2,7 @@
 // A reference to a content file whose loader lives in another layer (sound
 // clips, meshes, materials). The content loader checks that the file exists;
 // empty means "none".
+#include <glm/glm.hpp>
 #include <string>
 
 namespace engine {
@@ -13,10 +14,8 @@ struct AssetPath {
   bool operator==(const AssetPath&) const = default;
 };
 
-// A colour in linear RGBA, 0..1.
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-  bool operator==(const Color&) const = default;
-};
+// A colour in linear RGBA, 0..1, as everywhere in the engine. Content spells
+// it "#rrggbb", "#rrggbbaa" or as a list of 3 or 4 numbers.
+using Color = glm::vec4;
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/effects/curves.h"
-#include "engine/effects/material.h"
+#include "engine/render/material.h"
 
 namespace engine {
 

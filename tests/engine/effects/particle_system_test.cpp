@@ -199,7 +199,7 @@ TEST_F(ParticleTest, AClonedTemplateStartsPlayingWithItsSettings) {
   src->rateOverTime = 0;
   src->bursts = {{0, 7}};
   src->sizeOverLifetime = Curve::Linear(1, 0.5f);
-  src->material = std::make_shared<Material>("Sparks");
+  src->material = std::make_shared<Material>();
   Frames(2);
   EXPECT_FALSE(src->isPlaying());  // templates never run
   GameObject* anchor = GameObject::Create("Anchor");
