@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/render_types.h"
+#include "engine/audio/game_sounds.h"
 #include "app/window.h"
 #include "board/config_assets.h"
 #include "engine/assets/content.h"
@@ -120,6 +121,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   engine::Random::InitState(options.seed);
+  engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;
   engine.SetBuildList(std::move(build));
   engine.LoadSceneNow(start);

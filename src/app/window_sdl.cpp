@@ -2,7 +2,11 @@
 #include <iostream>
 
 #include "app/window.h"
+#include "engine/audio/audio.h"
+#include "engine/camera/camera.h"
 #include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
@@ -24,7 +28,32 @@ class FocusPause : public engine::WindowListener {
       paused_ = false;
     }
   }
-  void OnResized(int width, int height) override { engine::Screen::SetSize(width, height); }
+  void OnResized(int width, int height) override { SetScreenSize(width, height); }
+  // Mouse and fingers reach the game through the input layer, as on a phone.
+  void OnPointer(const engine::PointerEvent& e) override {
+    using engine::InputEvent;
+    if (e.pointerId < 0) {
+      switch (e.phase) {
+        case engine::PointerPhase::Began: engine::Input::Push(InputEvent::MouseDown(e.position, e.button)); break;
+        case engine::PointerPhase::Moved: engine::Input::Push(InputEvent::MouseMove(e.position)); break;
+        case engine::PointerPhase::Ended:
+        case engine::PointerPhase::Canceled: engine::Input::Push(InputEvent::MouseUp(e.position, e.button)); break;
+      }
+      return;
+    }
+    switch (e.phase) {
+      case engine::PointerPhase::Began: engine::Input::Push(InputEvent::TouchDown(e.pointerId, e.position)); break;
+      case engine::PointerPhase::Moved: engine::Input::Push(InputEvent::TouchMove(e.pointerId, e.position)); break;
+      case engine::PointerPhase::Ended: engine::Input::Push(InputEvent::TouchUp(e.pointerId, e.position)); break;
+      case engine::PointerPhase::Canceled: engine::Input::Push(InputEvent::TouchCancel(e.pointerId)); break;
+    }
+  }
+
+  static void SetScreenSize(int width, int height) {
+    engine::Screen::SetSize(width, height);
+    engine::Camera::SetScreenSize(width, height);
+    engine::Canvas::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  }
 
  private:
   engine::Engine& engine_;
@@ -50,7 +79,9 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     return 1;
   }
   renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
-  engine::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+  FocusPause::SetScreenSize(window->drawableWidth(), window->drawableHeight());
+  // A window plays sound; without a sound device the silent back end takes over.
+  if (!capture) engine::Audio::PreferBackend(engine::AudioBackend::Device);
   engine::RenderSystem system(engine, *renderer);
   FocusPause pause(engine);
   window->SetListener(&pause);
