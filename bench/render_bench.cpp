@@ -67,7 +67,7 @@ void BM_SoftwareGLRenderFrame(benchmark::State& state) {
   e.SetBuildList({{"Blocks", [n](Scene& s) { BuildBlocks(s, n); }}});
   e.LoadSceneNow(0);
   RenderSystem system(e, *renderer);
-  Image image;
+  FrameImage image;
   for (auto _ : state) {
     e.Frame(1.0f / 60.0f);
     renderer->ReadPixels(image);  // waits for the frame to finish

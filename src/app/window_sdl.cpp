@@ -5,10 +5,15 @@
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
 #include "engine/core/screen.h"
+#include "engine/effects/effects_system.h"
+#include "engine/effects/particle_system.h"
+#include "engine/effects/trail_renderer.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/render/effects_pass.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/ui_pass.h"
 #include "engine/render/window.h"
 
 namespace app {
@@ -82,6 +87,20 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   FocusPause::SetScreenSize(window->drawableWidth(), window->drawableHeight());
   // A window plays sound; without a sound device the silent back end takes over.
   if (!capture) engine::Audio::PreferBackend(engine::AudioBackend::Device);
+  // Both systems exist before the first frame: the passes never make them
+  // from inside the engine's render stage.
+  std::weak_ptr<engine::EffectsSystem> effects = engine::EffectsSystem::For(engine);
+  const bool drawsEffects =
+      engine::InstallEffectsPass(*renderer, [effects](const engine::FrameContext&, std::vector<engine::EffectBatch>& out) {
+        auto fx = effects.lock();
+        if (!fx) return;
+        for (const engine::ParticleSystem* p : fx->particles) engine::AppendParticles(*p, out);
+        for (const engine::TrailRenderer* t : fx->trails) engine::AppendTrail(*t, engine::Time::time(), out);
+      }, &error) != 0;
+  if (!drawsEffects || !engine::InstallUiPass(*renderer, &error)) {
+    std::cerr << "breachline: cannot draw in the window: " << error << "\n";
+    return 1;
+  }
   engine::RenderSystem system(engine, *renderer);
   FocusPause pause(engine);
   window->SetListener(&pause);

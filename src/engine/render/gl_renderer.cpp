@@ -550,7 +550,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   s.hasFrame = true;
 }
 
-bool GLRenderer::ReadPixels(Image& out) {
+bool GLRenderer::ReadPixels(FrameImage& out) {
   State& s = *s_;
   if (!s.hasFrame || !s.resolveFbo) return false;
   const int w = s.targetW, h = s.targetH;

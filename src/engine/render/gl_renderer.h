@@ -20,7 +20,7 @@ class GLRenderer final : public Renderer {
   bool drawsPixels() const override { return true; }
   void Resize(int width, int height, float pixelScale = 1) override;
   void RenderFrame(Engine& engine) override;
-  bool ReadPixels(Image& out) override;
+  bool ReadPixels(FrameImage& out) override;
 
   // Draw calls of the last frame (shadow pass included), for benchmarks.
   int lastDrawCalls() const;

@@ -26,7 +26,7 @@ void RenderSystem::OnRender() {
   Capture c = std::move(*pending_);
   pending_.reset();
   bool ok = false;
-  Image image;
+  FrameImage image;
   if (!renderer_.ReadPixels(image))
     Log::Error("Screenshot: this renderer draws no pixels; {} not written", c.path);
   else

@@ -11,14 +11,14 @@
 
 namespace engine {
 
-glm::ivec4 Image::Pixel(int x, int yFromTop) const {
+glm::ivec4 FrameImage::Pixel(int x, int yFromTop) const {
   if (x < 0 || yFromTop < 0 || x >= width || yFromTop >= height) return glm::ivec4(-1);
   const std::size_t i = (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(width) +
                          static_cast<std::size_t>(x)) * 4;
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const FrameImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     Log::Error("Screenshot: no image to write to {}", path);
@@ -34,7 +34,7 @@ bool WritePng(const std::string& path, const Image& image) {
   return true;
 }
 
-bool ReadPng(const std::string& path, Image& out) {
+bool ReadPng(const std::string& path, FrameImage& out) {
   int w = 0, h = 0, n = 0;
   std::uint8_t* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) return false;

@@ -16,16 +16,16 @@ class Engine;
 class Camera;
 
 // Rows from the top, 8-bit RGBA.
-struct Image {
+struct FrameImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
   glm::ivec4 Pixel(int x, int yFromTop) const;
 };
 
 // Writes an RGB PNG; logs and returns false when the file cannot be written.
-bool WritePng(const std::string& path, const Image& image);
+bool WritePng(const std::string& path, const FrameImage& image);
 // Reads a PNG (any channel count) as RGBA; false when it cannot.
-bool ReadPng(const std::string& path, Image& out);
+bool ReadPng(const std::string& path, FrameImage& out);
 
 // What a draw pass sees of the frame it draws into.
 struct FrameContext {
@@ -55,7 +55,7 @@ class Renderer {
   // Draws the active scene of `engine` from its main camera.
   virtual void RenderFrame(Engine& engine) = 0;
   // The last drawn frame; false when there is none.
-  virtual bool ReadPixels(Image& out) = 0;
+  virtual bool ReadPixels(FrameImage& out) = 0;
 
   int AddPass(DrawPass pass);
   void RemovePass(int id);
@@ -84,7 +84,7 @@ class HeadlessRenderer final : public Renderer {
  public:
   bool drawsPixels() const override { return false; }
   void RenderFrame(Engine&) override { ++frames_; }
-  bool ReadPixels(Image&) override { return false; }
+  bool ReadPixels(FrameImage&) override { return false; }
 };
 
 // The camera a frame is drawn from: the enabled camera on the object tagged

@@ -99,15 +99,15 @@ class GLRender : public testing_support::SceneTest {
     camera = cam->AddComponent<Camera>();
   }
 
-  Image Render() {
+  FrameImage Render() {
     renderer_->RenderFrame(engine);
-    Image img;
+    FrameImage img;
     EXPECT_TRUE(renderer_->ReadPixels(img));
     return img;
   }
 
   // The pixel where a world point appears, read from the top-left origin.
-  glm::ivec4 At(const Image& img, glm::vec3 world) {
+  glm::ivec4 At(const FrameImage& img, glm::vec3 world) {
     const CameraMatrices m = CameraMatricesFor(*camera, static_cast<float>(kW) / kH);
     const glm::vec3 s = WorldToScreenPoint(m, world, kW, kH);
     return img.Pixel(static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y));
@@ -140,7 +140,7 @@ class GLRender : public testing_support::SceneTest {
 
 TEST_F(GLRender, YardShowsSkyLitBoxesAndSoftShadows) {
   Load([&](Scene& s) { BuildYard(s); });
-  const Image img = Render();
+  const FrameImage img = Render();
   ASSERT_EQ(img.width, kW);
   ASSERT_EQ(img.height, kH);
   ExpectColor(img.Pixel(kW / 2, 2), RenderSettings::skyColor, "sky at the top");
@@ -176,7 +176,7 @@ TEST_F(GLRender, ShadowsFollowQualityAndTheLight) {
     QualitySettings::shadows(c.quality);
     light->shadows = c.lightShadows;
     light->shadowStrength = c.strength;
-    const Image img = Render();
+    const FrameImage img = Render();
     ExpectColor(At(img, ShadowSpot()), Lit(kGround, {0, 1, 0}, c.expectedShadow), c.name);
     ExpectColor(At(img, {-1, 0, -4}), Lit(kGround, {0, 1, 0}), c.name);
   }
@@ -205,7 +205,7 @@ TEST_F(GLRender, BlendModesMixWithWhatIsBehind) {
   for (const auto& c : cases) {
     pane->material = Material(glm::vec4(white, c.alpha));
     pane->material.ChangeRenderMode(c.mode);
-    const Image img = Render();
+    const FrameImage img = Render();
     const glm::vec3 want = glm::mix(RenderSettings::skyColor, Lit(white, {0, 0, -1}), c.coverage);
     ExpectColor(At(img, {0, 5, 4}), want, c.name);
   }
@@ -226,7 +226,7 @@ TEST_F(GLRender, ExtraPassesDrawAfterTheSceneInOrder) {
                                        }});
   const int early = renderer_->AddPass({"effects", 0, [&](const FrameContext&) { order.push_back("effects"); }});
   const int broken = renderer_->AddPass({"broken", 5, [&](const FrameContext&) { throw std::runtime_error("boom"); }});
-  const Image img = Render();
+  const FrameImage img = Render();
   renderer_->RemovePass(late);
   renderer_->RemovePass(early);
   renderer_->RemovePass(broken);
@@ -234,7 +234,7 @@ TEST_F(GLRender, ExtraPassesDrawAfterTheSceneInOrder) {
   EXPECT_EQ(img.Pixel(2, kH - 3), glm::ivec4(255, 0, 255, 255));  // bottom-left corner
   EXPECT_EQ(log.Count(LogLevel::Error, "boom"), 1);
   EXPECT_EQ(renderer_->passCount(), 0u);
-  const Image next = Render();
+  const FrameImage next = Render();
   ExpectColor(next.Pixel(2, kH - 3), Lit(kGround, {0, 1, 0}), "corner after the pass is gone");
   ExpectColor(next.Pixel(kW / 2, 2), RenderSettings::skyColor, "sky after the pass is gone");
 }
@@ -244,7 +244,7 @@ TEST_F(GLRender, NoCameraShowsOnlySky) {
     BuildYard(s);
     camera->gameObject().SetActive(false);
   });
-  const Image img = Render();
+  const FrameImage img = Render();
   ExpectColor(img.Pixel(kW / 2, kH / 2), RenderSettings::skyColor, "centre");
   ExpectColor(img.Pixel(kW / 2, kH - 2), RenderSettings::skyColor, "bottom");
 }
@@ -252,12 +252,12 @@ TEST_F(GLRender, NoCameraShowsOnlySky) {
 TEST_F(GLRender, ResizedRendererDrawsAtTheNewSize) {
   Load([&](Scene& s) { BuildYard(s); });
   renderer_->Resize(135, 240, 2);
-  const Image small = Render();
+  const FrameImage small = Render();
   EXPECT_EQ(small.width, 135);
   EXPECT_EQ(small.height, 240);
   ExpectColor(small.Pixel(67, 1), RenderSettings::skyColor, "sky");
   renderer_->Resize(0, -5);  // never an empty target
-  const Image tiny = Render();
+  const FrameImage tiny = Render();
   EXPECT_EQ(tiny.width, 1);
   EXPECT_EQ(tiny.height, 1);
 }
@@ -272,7 +272,7 @@ TEST_F(GLRender, CapturesTheRequestedFrameToPng) {
   EXPECT_FALSE(std::filesystem::exists(path));
   Frames(1);
   ASSERT_EQ(system.captureResult(), true);
-  Image file, screen;
+  FrameImage file, screen;
   ASSERT_TRUE(ReadPng(path.string(), file));
   ASSERT_TRUE(renderer_->ReadPixels(screen));
   EXPECT_EQ(file.width, kW);

@@ -173,17 +173,17 @@ TEST_F(RenderComponents, RenderSystemLeavesTheFrameWhenDestroyed) {
 
 TEST(WritePng, ReportsAFileThatCannotBeWritten) {
   LogCapture log;
-  Image img;
+  FrameImage img;
   img.width = 2;
   img.height = 1;
   img.rgba = {255, 0, 0, 255, 0, 255, 0, 255};
   EXPECT_FALSE(WritePng("/nonexistent-dir/x/shot.png", img));
   EXPECT_EQ(log.Count(LogLevel::Error, "cannot write"), 1);
-  EXPECT_FALSE(WritePng((std::filesystem::path(testing::TempDir()) / "empty.png").string(), Image{}));
+  EXPECT_FALSE(WritePng((std::filesystem::path(testing::TempDir()) / "empty.png").string(), FrameImage{}));
 
   const auto path = (std::filesystem::path(testing::TempDir()) / "two.png").string();
   ASSERT_TRUE(WritePng(path, img));
-  Image back;
+  FrameImage back;
   ASSERT_TRUE(ReadPng(path, back));
   EXPECT_EQ(back.width, 2);
   EXPECT_EQ(back.Pixel(0, 0), glm::ivec4(255, 0, 0, 255));

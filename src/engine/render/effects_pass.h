@@ -1,0 +1,92 @@
+#pragma once
+// Draws particles as camera-facing soft round sprites and trails as ribbons
+// turned towards the camera, with their material's colour, opacity and blend
+// mode (no material: soft alpha blending). Blended batches go back to front.
+//
+// The effects layer builds on this one, so the pass never names its types:
+// it draws what a source function hands it each frame, and AppendParticles /
+// AppendTrail turn anything shaped like a particle system or a trail (the
+// effects layer's types) into that, in whichever layer links both.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class OverlayBatch;
+
+struct EffectBillboard {
+  Vector3 position;
+  float size;  // diameter in world units
+  glm::vec4 color;
+};
+
+struct EffectRibbonPoint {
+  Vector3 position;
+  float width;
+  glm::vec4 color;
+};
+
+struct EffectBatch {
+  const Material* material = nullptr;  // must outlive the frame's draw
+  std::vector<EffectBillboard> billboards;
+  std::vector<EffectRibbonPoint> ribbon;  // along the trail, oldest first
+};
+
+using EffectsSource = std::function<void(const FrameContext&, std::vector<EffectBatch>&)>;
+
+// The live particles of a particle system, in the world.
+template <class ParticleSystemT>
+void AppendParticles(const ParticleSystemT& system, std::vector<EffectBatch>& out) {
+  if (system.particles().empty()) return;
+  EffectBatch b;
+  b.material = system.material.get();
+  b.billboards.reserve(system.particles().size());
+  for (const auto& p : system.particles()) b.billboards.push_back({system.WorldPosition(p), p.size, p.color});
+  out.push_back(std::move(b));
+}
+
+// The points of a trail at scaled time `now`, ending at the object itself.
+template <class TrailT>
+void AppendTrail(const TrailT& trail, float now, std::vector<EffectBatch>& out) {
+  const auto& points = trail.points();
+  if (points.empty()) return;
+  EffectBatch b;
+  b.material = trail.material.get();
+  auto add = [&](const Vector3& at, float age) {
+    const float f = trail.time > 0 ? std::clamp(age / trail.time, 0.0f, 1.0f) : 0.0f;
+    b.ribbon.push_back({at, trail.WidthAt(f), trail.ColorAt(f)});
+  };
+  for (const auto& p : points) add(p.position, now - p.time);
+  const Vector3 head = trail.transform().position();
+  if (glm::length(head - points.back().position) > 1e-4f) add(head, 0);
+  if (b.ribbon.size() >= 2) out.push_back(std::move(b));
+}
+
+class EffectsPass {
+ public:
+  static constexpr int kOrder = 100;  // world-space, before the interface
+
+  static std::unique_ptr<EffectsPass> Create(std::string* error = nullptr);
+  ~EffectsPass();
+
+  void Draw(const FrameContext& ctx, std::vector<EffectBatch>& batches);
+  int lastSprites() const { return sprites_; }
+
+ private:
+  EffectsPass() = default;
+  std::unique_ptr<OverlayBatch> batch_;
+  int sprites_ = 0;
+};
+
+// Adds the effects pass, drawing what `source` gives each frame; returns its
+// pass id (0 for a headless renderer or when it cannot be made).
+int InstallEffectsPass(Renderer& renderer, EffectsSource source, std::string* error = nullptr);
+
+}  // namespace engine

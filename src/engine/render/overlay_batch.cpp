@@ -1,0 +1,200 @@
+#include "engine/render/overlay_batch.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+namespace engine {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aKind;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vKind;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vKind = int(aKind + 0.5);
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vKind;
+uniform sampler2D uAtlas;
+uniform float uCutoff;
+uniform int uPremultiply;
+out vec4 fragColor;
+void main() {
+  float a = 1.0;
+  if (vKind == 1) {
+    a = texture(uAtlas, vUv).r;
+  } else if (vKind == 2) {
+    // A soft disc: full in the middle, fading out towards the rim.
+    float r = length(vUv * 2.0 - 1.0);
+    a = 1.0 - smoothstep(0.25, 1.0, r);
+  }
+  vec4 c = vec4(vColor.rgb, vColor.a * a);
+  if (c.a <= uCutoff) discard;
+  if (uPremultiply == 1) c.rgb *= c.a;
+  fragColor = c;
+}
+)";
+
+GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("overlay shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+unsigned GlBlendFactor(int f) {
+  switch (f) {
+    case 0: return GL_ZERO;
+    case 1: return GL_ONE;
+    case 2: return GL_DST_COLOR;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_DST_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_COLOR;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_SRC_ALPHA_SATURATE;
+    case 10: return GL_ONE_MINUS_SRC_ALPHA;
+    default: return GL_ONE;
+  }
+}
+
+std::unique_ptr<OverlayBatch> OverlayBatch::Create(std::string* error) {
+  std::string why;
+  GLuint v = CompileShader(GL_VERTEX_SHADER, kVertex, why);
+  GLuint f = v ? CompileShader(GL_FRAGMENT_SHADER, kFragment, why) : 0;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (error) *error = why;
+    return nullptr;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("overlay program: ") + log;
+    glDeleteProgram(p);
+    return nullptr;
+  }
+  std::unique_ptr<OverlayBatch> b(new OverlayBatch);
+  b->program_ = p;
+  b->uMatrix_ = glGetUniformLocation(p, "uMatrix");
+  b->uAtlas_ = glGetUniformLocation(p, "uAtlas");
+  b->uCutoff_ = glGetUniformLocation(p, "uCutoff");
+  b->uPremultiply_ = glGetUniformLocation(p, "uPremultiply");
+  glGenVertexArrays(1, &b->vao_);
+  glGenBuffers(1, &b->vbo_);
+  glBindVertexArray(b->vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, b->vbo_);
+  const GLsizei stride = sizeof(OverlayVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, kind)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return b;
+}
+
+OverlayBatch::~OverlayBatch() {
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+}
+
+void OverlayBatch::Begin(const glm::mat4& toClip, const OverlayState& state) {
+  if (!vertices_.empty() && (toClip != matrix_ || !(state == state_))) Flush();
+  matrix_ = toClip;
+  state_ = state;
+}
+
+void OverlayBatch::Triangle(const OverlayVertex& a, const OverlayVertex& b, const OverlayVertex& c) {
+  vertices_.push_back(a);
+  vertices_.push_back(b);
+  vertices_.push_back(c);
+}
+
+void OverlayBatch::Quad(const OverlayVertex& a, const OverlayVertex& b, const OverlayVertex& c,
+                        const OverlayVertex& d) {
+  Triangle(a, b, c);
+  Triangle(a, c, d);
+}
+
+void OverlayBatch::Flush() {
+  if (vertices_.empty()) return;
+  glUseProgram(program_);
+  glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(matrix_));
+  glUniform1f(uCutoff_, state_.cutoff);
+  glUniform1i(uPremultiply_, state_.premultiply ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glUniform1i(uAtlas_, 0);
+  glDisable(GL_CULL_FACE);  // shapes and billboards come in either winding
+  if (state_.depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(state_.depthWrite ? GL_TRUE : GL_FALSE);
+  if (state_.blend) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GlBlendFactor(state_.srcBlend), GlBlendFactor(state_.dstBlend), GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(OverlayVertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  vertices_.clear();
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine
