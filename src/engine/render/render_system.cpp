@@ -2,10 +2,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
 RenderSystem::RenderSystem(Engine& engine, Renderer& renderer) : engine_(engine), renderer_(renderer) {
+  // The interface pass reads the engine's interface system; making it here
+  // keeps it from being made inside the render stage, mid-iteration.
+  UiSystem::Shared(engine_);
   stage_ = engine_.AddStage(Stage::Render, [this] { OnRender(); });
 }
 
