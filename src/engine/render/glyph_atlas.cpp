@@ -41,10 +41,6 @@ void GlyphAtlas::Clear() {
   overflowed_ = false;
 }
 
-void GlyphAtlas::BeginFrame() {
-  if (overflowed_) Clear();
-}
-
 const GlyphAtlas::Entry* GlyphAtlas::Get(const Font& font, int glyphIndex, float emPixels) {
   if (font_ != &font) {
     Clear();

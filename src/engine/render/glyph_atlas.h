@@ -1,7 +1,8 @@
 #pragma once
 // Glyphs of the interface font rasterised with stb_truetype at the pixel size
 // they are shown at, packed into one 8-bit GL texture. Sizes are rounded to a
-// quarter pixel so a resize or a tween re-rasterises only what it needs.
+// quarter pixel so a resize or a tween re-rasterises only what it needs; a
+// full atlas is started over by its user.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -25,14 +26,13 @@ class GlyphAtlas {
 
   // The pixel size actually used for an em of `emPixels`.
   static float QuantizeEm(float emPixels);
-  // The glyph at an em size in pixels (quantised); null when the atlas is full
-  // this frame (it starts over at the next BeginFrame).
+  // The glyph at an em size in pixels (quantised); null when it does not fit
+  // (overflowed() then says the atlas is full: draw what uses it, Clear, ask again).
   const Entry* Get(const Font& font, int glyphIndex, float emPixels);
-  // Drops every glyph when the atlas filled up during the last frame.
-  void BeginFrame();
   // Drops every glyph (after a window size change).
   void Clear();
 
+  bool overflowed() const { return overflowed_; }
   unsigned texture() const { return texture_; }
   int size() const { return size_; }
   std::size_t glyphCount() const { return entries_.size(); }

@@ -91,6 +91,12 @@ struct UiPass::Walker {
       c.a *= alpha;
       if (c.a <= 0) continue;
       const GlyphAtlas::Entry* e = pass.atlas_->Get(font, q.glyphIndex, em);
+      if (!e && pass.atlas_->overflowed()) {
+        // Full (many sizes during a tween): draw what the atlas holds, start it over.
+        pass.batch_->Flush();
+        pass.atlas_->Clear();
+        e = pass.atlas_->Get(font, q.glyphIndex, em);
+      }
       if (!e || e->empty) continue;
       Vector2 pen(q.penX, q.baseline);
       if (snap) {
@@ -146,11 +152,11 @@ struct UiPass::Walker {
   }
 };
 
-std::unique_ptr<UiPass> UiPass::Create(std::string* error) {
+std::unique_ptr<UiPass> UiPass::Create(std::string* error, int atlasSize) {
   std::unique_ptr<UiPass> p(new UiPass);
   p->batch_ = OverlayBatch::Create(error);
   if (!p->batch_) return nullptr;
-  p->atlas_ = std::make_unique<GlyphAtlas>(1024);
+  p->atlas_ = std::make_unique<GlyphAtlas>(atlasSize);
   p->batch_->atlasTexture(p->atlas_->texture());
   return p;
 }
@@ -166,7 +172,6 @@ void UiPass::Draw(const FrameContext& ctx) {
     lastWidth_ = ctx.width;
     lastHeight_ = ctx.height;
   }
-  atlas_->BeginFrame();
   UiSystem& ui = UiSystem::For(*ctx.engine);
   const Vector2 screen = glm::max(ui.screenSize, Vector2(1));
   const float aspect = static_cast<float>(ctx.width) / static_cast<float>(ctx.height);

@@ -21,8 +21,9 @@ class UiPass {
   static constexpr int kOrder = 1000;  // after the world-space effects
 
   // Null (with `error` set) when the GL objects cannot be made; needs the
-  // renderer's context current, for its whole life.
-  static std::unique_ptr<UiPass> Create(std::string* error = nullptr);
+  // renderer's context current, for its whole life. The glyph atlas is a
+  // square texture of `atlasSize` pixels.
+  static std::unique_ptr<UiPass> Create(std::string* error = nullptr, int atlasSize = 1024);
   ~UiPass();
 
   void Draw(const FrameContext& ctx);

@@ -241,6 +241,30 @@ TEST_F(UiDraw, TextIsDarkInsideItsRectangleOnlyAndCrispAtAnySize) {
   EXPECT_EQ(Dark(Render(), {0, 0, 2 * kW, 2 * kH}).inside, 0) << "empty text draws nothing";
 }
 
+TEST_F(UiDraw, AFullGlyphAtlasStartsOverWithoutLosingGlyphs) {
+  Panel(canvas, "Paper", {0, 0}, {kW, kH}, {1, 1, 1, 1});
+  Text* text = Element<Text>(canvas, "Label", {0, 0}, {260, 400});
+  text->text = "ABCDEFGHIJKLM NOPQRSTUVWXYZ abcdefghijklm nopqrstuvwxyz";
+  text->fontSize = 30;
+  text->color = {0, 0, 0, 1};
+  const Rect all{0, 0, kW, kH};
+  const int full = Dark(Render(), all).inside;
+  ASSERT_GT(full, 500);
+
+  // An atlas with room for a handful of glyphs fills up several times a frame.
+  std::string error;
+  std::unique_ptr<UiPass> tiny = UiPass::Create(&error, 96);
+  ASSERT_TRUE(tiny) << error;
+  UiPass* normal = ui_;
+  ui_ = tiny.get();
+  const int squeezed = Dark(Render(), all).inside;
+  const int again = Dark(Render(), all).inside;
+  ui_ = normal;
+  EXPECT_NEAR(squeezed, full, full / 50);
+  EXPECT_EQ(again, squeezed);
+  EXPECT_LT(tiny->atlas().glyphCount(), 40u);
+}
+
 TEST_F(UiDraw, ColourMarkupPaintsItsRun) {
   Panel(canvas, "Paper", {0, 0}, {kW, kH}, {1, 1, 1, 1});
   Text* text = Element<Text>(canvas, "Label", {0, 0}, {260, 80});
