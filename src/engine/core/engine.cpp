@@ -118,8 +118,10 @@ void Engine::Frame(float dt) {
   RunStage(Stage::EndOfFrame);
 }
 
-int Engine::AddStage(Stage stage, std::function<void()> fn) {
-  stages_.push_back({nextStageId_, stage, std::move(fn)});
+int Engine::AddStage(Stage stage, std::function<void()> fn, int order) {
+  auto at = std::upper_bound(stages_.begin(), stages_.end(), order,
+                             [](int o, const StageFn& s) { return o < s.order; });
+  stages_.insert(at, {nextStageId_, stage, order, std::move(fn)});
   return nextStageId_++;
 }
 
