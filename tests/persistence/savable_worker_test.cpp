@@ -2,6 +2,10 @@
 // stop, and the platform file's atomic writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -146,10 +150,19 @@ TEST_F(PlatformFileTest, WritesReplaceTheWholeFileAndLeaveNoTemporaryFile) {
 TEST_F(PlatformFileTest, AFailedWriteLeavesThePreviousFileWhole) {
   const std::string path = (dir / "s.bin").string();
   files.WriteBytes(path, Bytes{9, 9});
-  // The temporary file's place is taken by a folder: the write cannot start.
-  std::filesystem::create_directories(path + ".tmp");
+  // A file size limit stands in for a full disk: the write stops half-way.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  ::setrlimit(RLIMIT_FSIZE, &small);
   EXPECT_THROW(files.WriteBytes(path, Bytes(300, 1)), std::system_error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(files.ReadBytes(path), (Bytes{9, 9}));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file is removed";
 }
 
 TEST_F(PlatformFileTest, AnUnreadableFileIsNamedAndTheStoreStartsEmpty) {

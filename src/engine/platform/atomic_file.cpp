@@ -1,9 +1,11 @@
 #include "engine/platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace engine::platform {
 namespace {
@@ -46,12 +48,13 @@ void WriteAll(int fd, const unsigned char* p, std::size_t size, const std::files
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size) {
-  // One fixed temporary name per target: a crash leaves at most one stray
-  // file, which the next write reuses.
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) Fail("cannot create", temp, errno);
+  // A fresh temporary name for every write, so two writers of one file never
+  // share a temporary file.
+  std::string pattern = path.string() + ".tmp-XXXXXX";
+  Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  const std::filesystem::path temp = pattern;
+  if (fd.get() < 0) Fail("cannot create a temporary file beside", path, errno);
+  ::fchmod(fd.get(), 0644);
   try {
     WriteAll(fd.get(), static_cast<const unsigned char*>(data), size, temp);
     if (::fdatasync(fd.get()) != 0) Fail("cannot flush", temp, errno);
