@@ -70,6 +70,35 @@ std::optional<float> FloatFromJson(const Json& j) {
   return std::nullopt;
 }
 
+// Empty when the text is a sound preferences file.
+std::string ParsePrefs(const std::string& text, std::map<std::string, PlayerPrefs::Value, std::less<>>& values) {
+  Json j = Json::parse(text, nullptr, false);
+  if (j.is_discarded()) return "not JSON";
+  if (!j.is_object()) return "not a JSON object";
+  for (const auto& [section, members] : j.items()) {
+    if (section != "ints" && section != "floats" && section != "strings") return "unknown section " + section;
+    if (!members.is_object()) return "section " + section + " is not an object";
+    for (const auto& [key, v] : members.items()) {
+      if (section == "ints") {
+        if (!v.is_number_integer()) return "int " + key + " is not an integer";
+        auto n = v.get<std::int64_t>();
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) return "int " + key + " out of range";
+        if (n < INT32_MIN || n > INT32_MAX) return "int " + key + " out of range";
+        values[key] = static_cast<std::int32_t>(n);
+      } else if (section == "floats") {
+        auto f = FloatFromJson(v);
+        if (!f) return "float " + key + " is not a number";
+        values[key] = *f;
+      } else {
+        if (!v.is_string()) return "text " + key + " is not a string";
+        values[key] = v.get<std::string>();
+      }
+    }
+  }
+  return {};
+}
+
+
 struct Store {
   std::mutex mutex;
   std::optional<std::filesystem::path> folder;
@@ -106,7 +135,7 @@ struct Store {
       bool exists = false;
       auto bytes = platform::ReadWholeFile(path, &exists);
       if (!exists) return;
-      problem = Parse(std::string(bytes.begin(), bytes.end()));
+      problem = ParsePrefs(std::string(bytes.begin(), bytes.end()), values);
     } catch (const std::exception& e) {
       problem = e.what();
     }
@@ -120,34 +149,6 @@ struct Store {
       Log::Error("PlayerPrefs: damaged preferences file {} ({}) was set aside as {}; starting empty",
                  path.string(), problem, aside.string());
     }
-  }
-
-  // Empty when the text is a sound preferences file.
-  std::string Parse(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) return "not JSON";
-    if (!j.is_object()) return "not a JSON object";
-    for (const auto& [section, members] : j.items()) {
-      if (section != "ints" && section != "floats" && section != "strings") return "unknown section " + section;
-      if (!members.is_object()) return "section " + section + " is not an object";
-      for (const auto& [key, v] : members.items()) {
-        if (section == "ints") {
-          if (!v.is_number_integer()) return "int " + key + " is not an integer";
-          auto n = v.get<std::int64_t>();
-          if (v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) return "int " + key + " out of range";
-          if (n < INT32_MIN || n > INT32_MAX) return "int " + key + " out of range";
-          values[key] = static_cast<std::int32_t>(n);
-        } else if (section == "floats") {
-          auto f = FloatFromJson(v);
-          if (!f) return "float " + key + " is not a number";
-          values[key] = *f;
-        } else {
-          if (!v.is_string()) return "text " + key + " is not a string";
-          values[key] = v.get<std::string>();
-        }
-      }
-    }
-    return {};
   }
 
   std::string Serialise() const {
@@ -340,6 +341,18 @@ std::filesystem::path PlayerPrefs::DefaultDataFolder() {
     return std::filesystem::path(home) / ".local" / "share" / "breachline";
   return std::filesystem::path(".") / "breachline";
 }
+std::string PlayerPrefs::CheckFile(const std::filesystem::path& file) {
+  try {
+    bool exists = false;
+    auto bytes = platform::ReadWholeFile(file, &exists);
+    if (!exists) return {};
+    std::map<std::string, Value, std::less<>> values;
+    return ParsePrefs(std::string(bytes.begin(), bytes.end()), values);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
 bool PlayerPrefs::IsDirty() {
   Store& s = S();
   std::lock_guard lock(s.mutex);

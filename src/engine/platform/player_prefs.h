@@ -48,6 +48,10 @@ class PlayerPrefs {
   static std::filesystem::path FilePath();
   static std::filesystem::path DefaultDataFolder();
 
+  // Why a preferences file cannot be read; empty when it is sound or absent.
+  // Touches nothing (for tools that must not set a file aside).
+  static std::string CheckFile(const std::filesystem::path& file);
+
   // Whether a change waits to be written.
   static bool IsDirty();
 };
