@@ -18,6 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string FloatKey(std::size_t i) {
+  std::string key = "f";
+  key += std::to_string(i);
+  return key;
+}
+
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -72,7 +78,7 @@ TEST_F(PrefsTest, EveryValueRoundTripsThroughTheFile) {
   const std::vector<float> floats = {0.1f, -0.0f, 1e-45f, std::numeric_limits<float>::max(),
                                      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                                      std::bit_cast<float>(0x7fc00001u), 3.4028235e38f, 16777217.0f};
-  for (std::size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+  for (std::size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat(FloatKey(i), floats[i]);
   PlayerPrefs::SetInt("min", INT32_MIN);
   PlayerPrefs::SetInt("max", INT32_MAX);
   const std::string text = "line\nbreak \"quoted\" \\ tab\t \x01 ünïcødé ✓ 𝄞";
@@ -80,7 +86,7 @@ TEST_F(PrefsTest, EveryValueRoundTripsThroughTheFile) {
   PlayerPrefs::SetString("", "");
   Reload();
   for (std::size_t i = 0; i < floats.size(); ++i)
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(PlayerPrefs::GetFloat("f" + std::to_string(i), 7)),
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(PlayerPrefs::GetFloat(FloatKey(i), 7)),
               std::bit_cast<std::uint32_t>(floats[i]))
         << i;
   EXPECT_EQ(PlayerPrefs::GetInt("min", 0), INT32_MIN);
