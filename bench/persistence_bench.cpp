@@ -127,3 +127,26 @@ void BM_SaveBurst(benchmark::State& state) {
 BENCHMARK(BM_SaveBurst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
+
+#include "engine/platform/player_prefs.h"
+
+namespace {
+
+// One end-of-frame write of a preference store of game size (about 40 keys
+// and a board save), on the game thread.
+void BM_PlayerPrefsSave(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / ("breachline-bench-prefs-" + std::to_string(::getpid()));
+  engine::PlayerPrefs::SetDataFolder(dir);
+  for (int i = 0; i < 40; ++i) engine::PlayerPrefs::SetInt("KEY" + std::to_string(i), i);
+  engine::PlayerPrefs::SetString("unitlist", R"({"container":[{"level":1,"type":1,"spawnId":2},{"level":3,"type":2,"spawnId":5}]})");
+  int money = 0;
+  for (auto _ : state) {
+    engine::PlayerPrefs::SetInt("PlayerMoney", ++money);
+    engine::PlayerPrefs::Save();
+  }
+  engine::PlayerPrefs::SetDataFolder(dir / "unused");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlayerPrefsSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -64,11 +64,8 @@ void WriteFileAtomically(const std::filesystem::path& path, const void* data, st
     ::unlink(temp.c_str());
     throw;
   }
-  // Make the rename itself durable; a failure here leaves a whole file either way.
-  std::filesystem::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.get() >= 0) ::fsync(d.get());
+  // The folder is not synced: after a power cut the rename may be undone,
+  // which leaves the previous whole file; only the very last save is at risk.
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* exists) {

@@ -183,6 +183,7 @@ struct Store {
   }
 
   void Changed();
+  void Join(Engine* e);
 };
 
 Store& S() {
@@ -193,6 +194,9 @@ Store& S() {
 // Ends the registration when the engine drops its stages, so a later engine
 // (even at the same address) is joined afresh.
 struct HookToken {
+  explicit HookToken(Engine* e) : engine(e) {}
+  HookToken(const HookToken&) = delete;
+  HookToken& operator=(const HookToken&) = delete;
   Engine* engine;
   ~HookToken() {
     Store& s = S();
@@ -202,10 +206,13 @@ struct HookToken {
 
 void Store::Changed() {
   dirty = true;
-  Engine* e = Engine::TryCurrent();
+  Join(Engine::TryCurrent());
+}
+
+void Store::Join(Engine* e) {
   if (!e || hooked == e) return;
   hooked = e;
-  auto token = std::make_shared<HookToken>(HookToken{e});
+  auto token = std::make_shared<HookToken>(e);
   e->AddStage(Stage::EndOfFrame, [token] {
     Store& s = S();
     std::lock_guard lock(s.mutex);
@@ -351,6 +358,12 @@ std::string PlayerPrefs::CheckFile(const std::filesystem::path& file) {
   } catch (const std::exception& e) {
     return e.what();
   }
+}
+
+void PlayerPrefs::JoinEngine(Engine& engine) {
+  Store& s = S();
+  std::lock_guard lock(s.mutex);
+  s.Join(&engine);
 }
 
 bool PlayerPrefs::IsDirty() {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Engine;
+
 class PlayerPrefs {
  public:
   using Value = std::variant<std::int32_t, float, std::string>;
@@ -51,6 +53,10 @@ class PlayerPrefs {
   // Why a preferences file cannot be read; empty when it is sound or absent.
   // Touches nothing (for tools that must not set a file aside).
   static std::string CheckFile(const std::filesystem::path& file);
+
+  // Joins the engine's EndOfFrame stage now (the app does this at start-up;
+  // a change while an engine runs joins it too). Once per engine.
+  static void JoinEngine(Engine& engine);
 
   // Whether a change waits to be written.
   static bool IsDirty();

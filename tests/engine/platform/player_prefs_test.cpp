@@ -141,6 +141,16 @@ TEST_F(PrefsTest, ALaterEngineIsJoinedAfresh) {
   EXPECT_NE(ReadText(file()).find("\"a\": 2"), std::string::npos);
 }
 
+TEST_F(PrefsTest, AChangeBeforeTheEngineIsWrittenInItsFirstFrame) {
+  PlayerPrefs::SetInt("early", 1);
+  engine::Engine e;
+  PlayerPrefs::JoinEngine(e);
+  PlayerPrefs::JoinEngine(e);  // once is enough
+  e.Frame(0.01f);
+  EXPECT_FALSE(PlayerPrefs::IsDirty());
+  EXPECT_NE(ReadText(file()).find("early"), std::string::npos);
+}
+
 TEST_F(PrefsTest, AMissingFileIsAnEmptyStore) {
   EXPECT_TRUE(PlayerPrefs::Entries().empty());
   EXPECT_EQ(log.entries().size(), 0u);
