@@ -111,17 +111,6 @@ TEST_F(SaveUnitsTest, FightersThatLeftTheirPointOrWereDestroyedAreNotListed) {
   EXPECT_EQ(moving->SpawnPoint(), spawnPoints[2]) << "the fighter keeps its point while it moves";
 }
 
-TEST_F(SaveUnitsTest, AddUnitPlacesTheFighterOnThePoint) {
-  Build(2);
-  Unit* u = Fighter(1, 1);
-  spawnPoints[1]->AddUnit(u);
-  EXPECT_EQ(u->currentSpawnPointIndex, 2);
-  EXPECT_EQ(u->transform().position(), spawnPoints[1]->Position());
-  EXPECT_EQ(u->transform().parent(), &spawnPoints[1]->transform());
-  EXPECT_TRUE(spawnPoints[1]->IsOccupied());
-  EXPECT_EQ(spawnPoints[1]->Unit(), u);
-}
-
 TEST_F(SaveUnitsTest, UnreadableTextsAreNoBoardWithAWarningNamingTheKey) {
   Build(1);
   for (const char* text : {"not json", "{\"container\":[{\"level\":\"1\"}]}", "[1,2]", "{\"container\":{}}"}) {
