@@ -1,5 +1,6 @@
 // The preference store: values, the file, when it is written, damaged files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -149,6 +150,20 @@ TEST_F(PrefsTest, AChangeBeforeTheEngineIsWrittenInItsFirstFrame) {
   e.Frame(0.01f);
   EXPECT_FALSE(PlayerPrefs::IsDirty());
   EXPECT_NE(ReadText(file()).find("early"), std::string::npos);
+}
+
+TEST_F(PrefsTest, PendingChangesAreWrittenAtExit) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PlayerPrefs::SetInt("last", 77);  // no frame, no Save(): only the exit writes it
+    std::exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  PlayerPrefs::SetDataFolder(dir);  // read the file afresh
+  EXPECT_EQ(PlayerPrefs::GetInt("last", 0), 77);
 }
 
 TEST_F(PrefsTest, AMissingFileIsAnEmptyStore) {
