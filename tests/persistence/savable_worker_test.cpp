@@ -165,6 +165,18 @@ TEST_F(PlatformFileTest, AFailedWriteLeavesThePreviousFileWhole) {
   EXPECT_EQ(entries, 1) << "the temporary file is removed";
 }
 
+TEST_F(PlatformFileTest, TemporaryFilesLeftByACrashAreRemovedWhenOld) {
+  const std::string path = (dir / "s.bin").string();
+  const std::filesystem::path old = path + ".tmp-AbC123", fresh = path + ".tmp-XyZ789", other = dir / "t.bin.tmp-AbC123";
+  for (const auto& p : {old, fresh, other}) std::ofstream(p) << "half";
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::filesystem::last_write_time(other, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  files.WriteBytes(path, Bytes{1});
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(fresh)) << "it may belong to a write under way";
+  EXPECT_TRUE(std::filesystem::exists(other)) << "another file's";
+}
+
 TEST_F(PlatformFileTest, AnUnreadableFileIsNamedAndTheStoreStartsEmpty) {
   const std::string path = (dir / "s.bin").string();
   std::filesystem::create_directories(path);  // a folder where the file should be

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace engine::platform {
 namespace {
@@ -66,6 +68,31 @@ void WriteFileAtomically(const std::filesystem::path& path, const void* data, st
   }
   // The folder is not synced: after a power cut the rename may be undone,
   // which leaves the previous whole file; only the very last save is at risk.
+  RemoveStaleTemporaries(path);
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& path, std::chrono::seconds age) {
+  // Once per file and process: a crash mid-write leaves its temporary file.
+  // Never destroyed: the preference store's last write at exit comes here.
+  static auto* mutex = new std::mutex;
+  static auto* done = new std::set<std::string>;
+  {
+    std::lock_guard lock(*mutex);
+    if (!done->insert(path.string()).second) return;
+  }
+  const std::string prefix = path.filename().string() + ".tmp-";
+  std::filesystem::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    // A younger one may belong to a write under way in another process.
+    if (!timeError && now - written > age) std::filesystem::remove(it->path(), timeError);
+  }
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* exists) {

@@ -2,6 +2,7 @@
 // Whole-file writes that never leave a half-written file behind: the bytes go
 // to a temporary file in the same folder, are flushed to the disk, and the
 // temporary file then replaces the target in one rename.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,10 @@ namespace engine::platform {
 // exist. Throws std::system_error when any step fails; the previous file is
 // then untouched.
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size);
+
+// Removes temporary files of `path` that a crash mid-write left behind and
+// that are older than `age`. Done by the first write of each file in a process.
+void RemoveStaleTemporaries(const std::filesystem::path& path, std::chrono::seconds age = std::chrono::seconds(60));
 
 // The whole content of a file; `exists` tells an absent file from an empty one.
 // Throws std::system_error when the file exists but cannot be read.
