@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (outside the normal build: clang, not g++).
+# Runs grow their corpus under build/fuzz/; tests/fuzz/corpus holds only the seeds.
 #   tests/fuzz/build.sh            build into build/fuzz/
 #   tests/fuzz/build.sh SECONDS    build, then run both targets in parallel for SECONDS each
 set -euo pipefail
