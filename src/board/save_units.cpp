@@ -1,4 +1,4 @@
-#include "persistence/save_units.h"
+#include "board/save_units.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

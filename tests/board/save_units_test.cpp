@@ -10,7 +10,7 @@
 #include "engine/platform/player_prefs.h"
 #include "framework/injection/mono_di.h"
 #include "persistence/pref_keys.h"
-#include "persistence/save_units.h"
+#include "board/save_units.h"
 #include "support/scene_fixture.h"
 
 using namespace engine;
