@@ -1,0 +1,1 @@
+#include "util/pool.h"
