@@ -144,3 +144,45 @@ TEST_F(SceneProgressionTest, AStoredIndexOfZeroOrBelowMeansTheFirstLevel) {
 }
 
 }  // namespace
+
+#include "engine/core/screen.h"
+#include "engine/render/render_settings.h"
+#include "levels/first_scene.h"
+
+namespace {
+
+using Template::Scripts::Levels::FirstScene;
+
+TEST_F(SceneProgressionTest, FirstSceneSetsTheDeviceUpThenLoadsTheLevelReached) {
+  std::vector<SceneEntry> list;
+  list.push_back({"First", [](Scene& s) {
+                    GameObject* sys = s.CreateGameObject("System");
+                    sys->AddComponent<MonoDI>();
+                    sys->AddComponent<AnalyticsHandler>();
+                    sys->AddComponent<SceneProgression>();
+                    s.CreateGameObject("FirstScene")->AddComponent<FirstScene>();
+                  }});
+  for (int i = 1; i < 5; ++i)
+    list.push_back({"Level" + std::to_string(i), [](Scene& s) {
+                      GameObject* sys = s.CreateGameObject("System");
+                      sys->AddComponent<MonoDI>();
+                      sys->AddComponent<AnalyticsHandler>();
+                      sys->AddComponent<SceneProgression>();
+                    }});
+  engine.SetBuildList(std::move(list));
+  PrefKeys::CurrentScene.Set(3);
+  QualitySettings::shadows(ShadowQuality::Disable);
+  Application::targetFrameRate(-1);
+  engine.LoadSceneNow(0);
+  Frames(1);  // Start, then one frame's wait
+  EXPECT_NE(Screen::sleepTimeout(), Screen::kNeverSleep);
+  Frames(1);
+  EXPECT_EQ(Screen::sleepTimeout(), Screen::kNeverSleep);
+  EXPECT_EQ(QualitySettings::shadows(), ShadowQuality::All);
+  EXPECT_EQ(Application::targetFrameRate(), -1);
+  Frames(1);
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  EXPECT_EQ(Index(), 3);
+}
+
+}  // namespace
