@@ -8,7 +8,13 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "analytics/ads_system.h"
+#include "analytics/analytics_clients.h"
+#include "analytics/analytics_handler.h"
 #include "app/render_types.h"
+#include "engine/platform/player_prefs.h"
+#include "levels/first_scene.h"
+#include "levels/scene_progression.h"
 #include "engine/audio/game_sounds.h"
 #include "app/window.h"
 #include "board/config_assets.h"
@@ -52,6 +58,10 @@ void RegisterGameTypes() {
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
   RegisterComponent<Template::Scripts::WaitSystem>();
+  RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
+  RegisterComponent<Template::Scripts::Ads::AdsSystem>();
+  RegisterComponent<Template::Scripts::Levels::SceneProgression>();
+  RegisterComponent<Template::Scripts::Levels::FirstScene>();
   RegisterBoardConfigs();
 }
 
@@ -119,6 +129,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     err << "breachline: cannot use the data folder " << dataDir.string() << ": " << ec.message() << "\n";
     return 1;
   }
+
+  engine::PlayerPrefs::SetDataFolder(dataDir);
+  Template::Scripts::Analytics::AnalyticsLog::SetDirectory(dataDir);
 
   engine::Random::InitState(options.seed);
   engine::GameSounds::Prepare();  // synthesised, not shipped
