@@ -455,16 +455,12 @@ void Physics::SyncTransforms() { PhysicsWorld::Current()->Sync(true); }
 
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                            const Quaternion& orientation, int layerMask, QueryTriggerInteraction q) {
-  btBoxShape box(ToBt(glm::abs(halfExtents)));
-  box.setMargin(0);
-  return PhysicsWorld::Current()->Overlap(box, btTransform(ToBt(orientation), ToBt(center)), layerMask, Triggers(q));
+  return PhysicsWorld::Current()->OverlapBox(center, halfExtents, orientation, layerMask, Triggers(q));
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                               QueryTriggerInteraction q) {
-  btSphereShape sphere(std::abs(radius));
-  return PhysicsWorld::Current()->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
-                                          Triggers(q));
+  return PhysicsWorld::Current()->OverlapSphere(center, radius, layerMask, Triggers(q));
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,

@@ -443,16 +443,26 @@ void PhysicsWorld::PushStandalone() {
 }
 
 void PhysicsWorld::PullPoses() {
+  // Parents first: a body below another body's object is placed after the
+  // parent moved it. Every dynamic body is written (a resting child under a
+  // moving parent stays where Bullet has it).
+  pull_.clear();
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
-    btRigidBody& body = *b->body_;
-    if (!body.isActive()) continue;
-    const btTransform& pose = body.getWorldTransform();
+    int depth = 0;
+    for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
+    pull_.push_back({depth, b});
+  }
+  std::stable_sort(pull_.begin(), pull_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (auto& [depth, b] : pull_) {
+    const btTransform& pose = b->body_->getWorldTransform();
     Transform& t = b->transform();
     t.position(FromBt(pose.getOrigin()));
     t.rotation(FromBt(pose.getRotation()));
-    b->lastPos_ = t.position();
-    b->lastRot_ = t.rotation();
+  }
+  for (auto& [depth, b] : pull_) {
+    b->lastPos_ = b->transform().position();
+    b->lastRot_ = b->transform().rotation();
   }
 }
 
@@ -648,20 +658,165 @@ bool PhysicsWorld::QueryAccepts(const Collider& c, int mask, bool triggers) cons
   return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
-std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, const btTransform& pose, int mask,
-                                             bool triggers) {
+// Exact overlap of a query volume (sphere or oriented box) with one convex
+// shape, without Bullet's general (and much slower) closest-point search.
+struct QueryVolume {
+  bool sphere = true;
+  btVector3 center;
+  btScalar radius = 0;
+  btMatrix3x3 basis;  // box axes as columns
+  btVector3 half;
+};
+
+namespace {
+
+constexpr btScalar kTouch = 1e-4f;
+
+btVector3 ClosestOnBox(const btTransform& box, const btVector3& half, const btVector3& p) {
+  btVector3 local = box.invXform(p);
+  local.setX(std::clamp(local.x(), -half.x(), half.x()));
+  local.setY(std::clamp(local.y(), -half.y(), half.y()));
+  local.setZ(std::clamp(local.z(), -half.z(), half.z()));
+  return box * local;
+}
+
+btScalar SegmentPointDistance(const btVector3& a, const btVector3& b, const btVector3& p) {
+  btVector3 ab = b - a;
+  btScalar len2 = ab.length2();
+  btScalar t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : 0;
+  return (a + ab * t - p).length();
+}
+
+bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+  const btMatrix3x3& A = a.getBasis();
+  const btMatrix3x3& B = b.getBasis();
+  const btVector3 d = b.getOrigin() - a.getOrigin();
+  btVector3 axes[15];
+  int n = 0;
+  for (int i = 0; i < 3; ++i) axes[n++] = A.getColumn(i);
+  for (int i = 0; i < 3; ++i) axes[n++] = B.getColumn(i);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      btVector3 c = A.getColumn(i).cross(B.getColumn(j));
+      if (c.length2() > 1e-10f) axes[n++] = c.normalized();
+    }
+  for (int k = 0; k < n; ++k) {
+    const btVector3& L = axes[k];
+    btScalar ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += ha[i] * std::abs(A.getColumn(i).dot(L));
+      rb += hb[i] * std::abs(B.getColumn(i).dot(L));
+    }
+    if (std::abs(d.dot(L)) > ra + rb + kTouch) return false;
+  }
+  return true;
+}
+
+// Distance from a segment to a box: convex along the segment, so a ternary
+// search finds its minimum.
+btScalar SegmentBoxDistance(const btVector3& a, const btVector3& b, const btTransform& box, const btVector3& half) {
+  auto dist = [&](btScalar t) {
+    btVector3 p = a.lerp(b, t);
+    return (ClosestOnBox(box, half, p) - p).length();
+  };
+  btScalar lo = 0, hi = 1;
+  for (int i = 0; i < 40; ++i) {
+    btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (dist(m1) < dist(m2))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  return dist((lo + hi) / 2);
+}
+
+bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const btTransform& pose) {
+  const btTransform qbox(q.basis, q.center);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      if (q.sphere) return (ClosestOnBox(pose, half, q.center) - q.center).length() <= q.radius + kTouch;
+      return BoxesOverlap(qbox, q.half, pose, half);
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      const btVector3 c = pose.getOrigin();
+      if (q.sphere) return (c - q.center).length() <= q.radius + r + kTouch;
+      return (ClosestOnBox(qbox, q.half, c) - c).length() <= r + kTouch;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(shape);
+      btVector3 axis(0, 0, 0);
+      axis[cap.getUpAxis()] = cap.getHalfHeight();
+      const btVector3 a = pose * axis, b = pose * -axis;
+      if (q.sphere) return SegmentPointDistance(a, b, q.center) <= q.radius + cap.getRadius() + kTouch;
+      return SegmentBoxDistance(a, b, qbox, q.half) <= cap.getRadius() + kTouch;
+    }
+    default:
+      return false;
+  }
+}
+
+struct AabbCollector : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*> objects;
+  bool process(const btBroadphaseProxy* proxy) override {
+    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers) {
   Sync(false);
-  btCollisionObject probe;
-  probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
-  probe.setWorldTransform(pose);
-  ContactCollector cb(&probe);
-  world_->contactTest(&probe, cb);
+  btVector3 lo, hi;
+  if (q.sphere) {
+    lo = q.center - btVector3(q.radius, q.radius, q.radius);
+    hi = q.center + btVector3(q.radius, q.radius, q.radius);
+  } else {
+    btVector3 ext = q.basis.absolute() * q.half;
+    lo = q.center - ext;
+    hi = q.center + ext;
+  }
+  AabbCollector cb;
+  broadphase_->aabbTest(lo, hi, cb);
   std::vector<Collider*> out;
-  for (Collider* c : cb.found)
-    if (QueryAccepts(*c, mask, triggers)) out.push_back(c);
+  for (const btCollisionObject* o : cb.objects) {
+    if (o->getUserIndex() == kTagCollider) {
+      auto* c = static_cast<Collider*>(o->getUserPointer());
+      if (QueryAccepts(*c, mask, triggers) && ShapeOverlaps(q, *c->shape_, o->getWorldTransform())) out.push_back(c);
+    } else if (o->getUserIndex() == kTagBody) {
+      auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+      if (b->colliders_.empty()) continue;
+      for (std::size_t i = 0; i < b->colliders_.size(); ++i) {
+        Collider* c = b->colliders_[i];
+        if (!QueryAccepts(*c, mask, triggers)) continue;
+        const btTransform pose = o->getWorldTransform() * b->compound_->getChildTransform(static_cast<int>(i));
+        if (ShapeOverlaps(q, *c->shape_, pose)) out.push_back(c);
+      }
+    }
+  }
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {
+  QueryVolume q;
+  q.sphere = true;
+  q.center = ToBt(center);
+  q.radius = std::abs(radius);
+  return Overlap(q, mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& half, const Quaternion& rot,
+                                                int mask, bool triggers) {
+  QueryVolume q;
+  q.sphere = false;
+  q.center = ToBt(center);
+  q.basis = btMatrix3x3(ToBt(glm::normalize(rot)));
+  q.half = ToBt(glm::abs(half));
+  return Overlap(q, mask, triggers);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+struct QueryVolume;
+
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -54,7 +56,9 @@ class PhysicsWorld {
   Vector3 gravity = {0, -9.81f, 0};
 
   // Queries.
-  std::vector<Collider*> Overlap(const btCollisionShape& shape, const btTransform& pose, int mask, bool triggers);
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int mask, bool triggers);
+  std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& half, const Quaternion& rot, int mask,
+                                    bool triggers);
   std::vector<RaycastHit> Ray(const Vector3& from, const Vector3& dir, float maxDistance, int mask, bool triggers,
                               bool all);
   std::vector<RaycastHit> Sweep(const Vector3& from, float radius, const Vector3& dir, float maxDistance, int mask,
@@ -90,6 +94,7 @@ class PhysicsWorld {
   void DeliverTriggers();
   void Deliver(const Pair& p, int kind);
   void DeliverExitsOf(Collider& c);
+  std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
   bool QueryAccepts(const Collider& c, int mask, bool triggers) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -108,6 +113,7 @@ class PhysicsWorld {
   std::map<PairKey, Pair> contacts_;
   bool delivering_ = false;
   std::vector<Collider*> leaving_;
+  std::vector<std::pair<int, Rigidbody*>> pull_;
   int matrixSeen_ = 0;
 };
 

@@ -483,3 +483,59 @@ TEST_F(PhysicsTest, ClonesCopyDescribedFields) {
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->mass(), 7);
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->constraints(), kFreezeRotation);
 }
+
+TEST_F(PhysicsTest, BodyBelowAMovingBodyKeepsItsOwnPose) {
+  GameObject *parent = nullptr, *child = nullptr;
+  Load([&](Scene&) {
+    parent = Box("Parent", {0, 5, 0}, Vector3(1), true);
+    child = Box("Child", {3, 1.0f, 0}, Vector3(1), true);
+    child->transform().SetParent(&parent->transform());
+    Box("Ground", {0, -0.5f, 0}, Vector3(1, 1, 1));
+    Box("Shelf", {3, 0, 0}, Vector3(1, 1, 1));
+  });
+  RunFor(2);
+  EXPECT_LT(parent->transform().position().y, 1);
+  EXPECT_NEAR(child->transform().position().y, 1, 0.05f);  // resting on its shelf
+  EXPECT_NEAR(child->transform().position().x, 3, 0.05f);
+}
+
+TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
+  Load([&](Scene&) {
+    GameObject* cap = GameObject::Create("Capsule");
+    auto* c = cap->AddComponent<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->height = 2;
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform().position({5, 0, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  });
+  const Quaternion none(1, 0, 0, 0);
+  const Quaternion tilted = glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1));
+  struct Case {
+    const char* what;
+    bool box;
+    Vector3 at;
+    float size;  // radius or half size
+    Quaternion rot;
+    size_t hits;
+  };
+  const Case cases[] = {
+      // The capsule spans y -1..1, its caps included.
+      {"sphere at the capsule's cap", false, {0, 1.05f, 0}, 0.1f, none, 1},
+      {"sphere above the cap", false, {0, 1.2f, 0}, 0.1f, none, 0},
+      {"sphere at the capsule's side", false, {0.7f, 0, 0}, 0.25f, none, 1},
+      {"box clear of the side", true, {0.8f, 0, 0}, 0.25f, none, 0},
+      {"box touching the side", true, {0.7f, 0, 0}, 0.25f, none, 1},
+      {"turned box's corner in the cap", true, {0, 1.4f, 0}, 0.3f, tilted, 1},
+      {"straight box above the cap", true, {0, 1.4f, 0}, 0.3f, none, 0},
+      {"turned box beside the ball", true, {5.95f, 0.0f, 0}, 0.3f, tilted, 0},
+      {"box face on the ball", true, {5.7f, 0, 0}, 0.25f, none, 1},
+      {"sphere on the ball", false, {5.9f, 0, 0}, 0.45f, none, 1},
+      {"sphere near the ball", false, {6.1f, 0, 0}, 0.5f, none, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto found = c.box ? Physics::OverlapBox(c.at, Vector3(c.size), c.rot) : Physics::OverlapSphere(c.at, c.size);
+    EXPECT_EQ(found.size(), c.hits);
+  }
+}
