@@ -56,6 +56,12 @@ class PhysicsTest : public testing_support::SceneTest {
   std::vector<std::string> events;
 };
 
+std::string Numbered(const char* prefix, int i) {
+  std::string s(prefix);
+  s += std::to_string(i);
+  return s;
+}
+
 std::vector<std::string> Names(const std::vector<Collider*>& cs) {
   std::vector<std::string> out;
   for (Collider* c : cs) out.push_back(c->gameObject().name());
@@ -192,7 +198,7 @@ TEST_F(PhysicsTest, TriggersInQueriesFollowTheGlobalSetting) {
 
 TEST_F(PhysicsTest, OrientedBoxAndOverlapOrderIsStable) {
   Load([&](Scene&) {
-    for (int i = 0; i < 6; ++i) Box("B" + std::to_string(i), {static_cast<float>(5 - i) * 0.3f, 0, 0}, Vector3(0.2f));
+    for (int i = 0; i < 6; ++i) Box(Numbered("B", i), {static_cast<float>(5 - i) * 0.3f, 0, 0}, Vector3(0.2f));
   });
   auto first = Names(Physics::OverlapBox({0.75f, 0, 0}, Vector3(2, 1, 1)));
   EXPECT_EQ(first, (std::vector<std::string>{"B0", "B1", "B2", "B3", "B4", "B5"}));
@@ -346,7 +352,7 @@ std::vector<Rigidbody*> Puppet(Vector3 at) {
   std::vector<Rigidbody*> bodies;
   GameObject* prev = nullptr;
   for (int i = 0; i < 3; ++i) {
-    GameObject* part = Box("Part" + std::to_string(i), at + Vector3(0, 1.0f - 0.6f * i, 0), Vector3(0.3f, 0.5f, 0.3f),
+    GameObject* part = Box(Numbered("Part", i), at + Vector3(0, 1.0f - 0.6f * i, 0), Vector3(0.3f, 0.5f, 0.3f),
                            true, true);
     auto* rb = part->GetComponent<Rigidbody>();
     rb->constraints(kFreezeAll);
