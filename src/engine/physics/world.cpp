@@ -608,6 +608,8 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     for (auto& r : receivers) {
       auto* mb = static_cast<MonoBehaviour*>(static_cast<Component*>(r.get()));
       if (!mb->alive()) continue;
+      // An earlier hook may have ended this contact (its exit went out then).
+      if (kind != 2 && !contacts_.count(PairKey{p.a->order_, p.b->order_})) return;
       try {
         if (kind == 0)
           mb->OnTriggerEnter(other);

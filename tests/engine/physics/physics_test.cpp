@@ -545,3 +545,36 @@ TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
     EXPECT_EQ(found.size(), c.hits);
   }
 }
+
+namespace {
+// Switches its own trigger off on the first stay, as the door does once it
+// opens.
+class ClosesOnStay : public MonoBehaviour {
+ public:
+  int enters = 0, stays = 0, exits = 0;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+  void OnTriggerStay(Collider&) override {
+    ++stays;
+    GetComponent<BoxCollider>()->enabled(false);
+  }
+  void OnTriggerExit(Collider&) override { ++exits; }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, HookSwitchingItsTriggerOffGetsOneExit) {
+  ClosesOnStay* door = nullptr;
+  Load([&](Scene&) {
+    GameObject* d = Box("Door", {0, 0, 0}, Vector3(2), true, true, true);
+    door = d->AddComponent<ClosesOnStay>();
+    Box("A", {0.5f, 0, 0}, Vector3(0.5f), true, true)->AddComponent<TriggerLog>();
+    Box("B", {-0.5f, 0, 0}, Vector3(0.5f), true, true)->AddComponent<TriggerLog>();
+  });
+  Frames(10);
+  EXPECT_EQ(door->enters, 2);
+  EXPECT_EQ(door->stays, 1);  // the second pair's stay is gone with the collider
+  EXPECT_EQ(door->exits, 2);
+  auto e = Take();
+  EXPECT_EQ(std::count(e.begin(), e.end(), "A:Exit:Door"), 1);
+  EXPECT_EQ(std::count(e.begin(), e.end(), "B:Exit:Door"), 1);
+  EXPECT_EQ(e.back().find(":Exit:") != std::string::npos, true) << testing::PrintToString(e);
+}
