@@ -29,7 +29,7 @@ struct World {
   std::vector<Rigidbody*> roots;
 };
 
-void Build(World& w, int puppets) {
+void Build(World& w, int puppets, bool triggers) {
   GameObject* floor = GameObject::Create("Floor");
   floor->transform().position({0, -0.5f, 0});
   floor->AddComponent<BoxCollider>()->size = {400, 1, 20};
@@ -55,6 +55,13 @@ void Build(World& w, int puppets) {
       h->useLimits = true;
       h->limits({-30, 30});
     }
+    if (triggers) {  // the fighter's trigger volume, on a child of its root
+      GameObject* zone = GameObject::Create("Zone");
+      zone->transform().SetParent(&root->transform(), false);
+      auto* box = zone->AddComponent<BoxCollider>();
+      box->isTrigger = true;
+      box->size = {0.8f, 1.2f, 0.8f};
+    }
     w.roots.push_back(root->GetComponent<Rigidbody>());
   }
 }
@@ -62,9 +69,10 @@ void Build(World& w, int puppets) {
 void BM_FightWorld(benchmark::State& state) {
   const int puppets = static_cast<int>(state.range(0));
   const bool queries = state.range(1) != 0;
+  const bool triggers = state.range(2) != 0;
   Engine e;
   World w;
-  e.SetBuildList({{"Bench", [&](Scene&) { Build(w, puppets); }}});
+  e.SetBuildList({{"Bench", [&](Scene&) { Build(w, puppets, triggers); }}});
   e.LoadSceneNow(0);
   const int enemy = LayerMask::GetMask({"Enemy"});
   const int everything = LayerMask::DefaultRaycastLayers();
@@ -97,11 +105,12 @@ void BM_FightWorld(benchmark::State& state) {
 
 }  // namespace
 
-// Second argument 0: the world alone, without the queries.
+// Arguments: puppets, queries on, a trigger volume on each puppet.
 BENCHMARK(BM_FightWorld)
-    ->Args({10, 1})
-    ->Args({20, 1})
-    ->Args({40, 1})
-    ->Args({80, 1})
-    ->Args({20, 0})
+    ->Args({10, 1, 0})
+    ->Args({20, 1, 0})
+    ->Args({40, 1, 0})
+    ->Args({80, 1, 0})
+    ->Args({20, 0, 0})
+    ->Args({20, 1, 1})
     ->Unit(benchmark::kMicrosecond);

@@ -542,9 +542,13 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
   for (Collider* t : colliders_) {
     if (!t->isTrigger || !t->inWorld_) continue;
-    ContactCollector cb(t->standalone_.get());
-    world_->contactTest(t->standalone_.get(), cb);
-    for (Collider* o : cb.found) {
+    std::vector<Collider*> found;
+    if (!TouchingTrigger(*t, found)) {
+      ContactCollector cb(t->standalone_.get());
+      world_->contactTest(t->standalone_.get(), cb);
+      found = std::move(cb.found);
+    }
+    for (Collider* o : found) {
       if (o == t || !o->participating() || o->world_.get() != this) continue;
       // Reported only when a body takes part, and never within one body.
       if (!t->attached_ && !o->attached_) continue;
@@ -923,6 +927,26 @@ std::vector<RaycastHit> PhysicsWorld::Sweep(const Vector3& from, float radius, c
   world_->convexSweepTest(&sphere, a, b, cb, 0);
   SortHits(cb.hits);
   return cb.hits;
+}
+
+bool PhysicsWorld::TouchingTrigger(Collider& t, std::vector<Collider*>& out) {
+  // Boxes and spheres take the exact tests of the queries; other shapes go
+  // through Bullet's contact test.
+  const btCollisionShape& shape = *t.shape_;
+  const btTransform& pose = t.standalone_->getWorldTransform();
+  QueryVolume q;
+  q.center = pose.getOrigin();
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    q.sphere = false;
+    q.basis = pose.getBasis();
+    q.half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+  } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    q.radius = static_cast<const btSphereShape&>(shape).getRadius();
+  } else {
+    return false;
+  }
+  out = Overlap(q, -1, true);
+  return true;
 }
 
 void PhysicsWorld::BumpLayerMatrix() { ++matrixGeneration; }

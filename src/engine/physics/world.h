@@ -92,6 +92,7 @@ class PhysicsWorld {
   bool Alive(const Collider* c) const;
   void FindTriggerPairs(std::map<PairKey, Pair>& out);
   void DeliverTriggers();
+  bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
   void DeliverExitsOf(Collider& c);
   std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);

@@ -578,3 +578,24 @@ TEST_F(PhysicsTest, HookSwitchingItsTriggerOffGetsOneExit) {
   EXPECT_EQ(std::count(e.begin(), e.end(), "B:Exit:Door"), 1);
   EXPECT_EQ(e.back().find(":Exit:") != std::string::npos, true) << testing::PrintToString(e);
 }
+
+TEST_F(PhysicsTest, CapsuleAndSphereTriggersReportContacts) {
+  Load([&](Scene&) {
+    GameObject* cap = GameObject::Create("Capsule");
+    auto* c = cap->AddComponent<CapsuleCollider>();
+    c->isTrigger = true;
+    c->direction = 0;  // lying along x, reaching x = +-1
+    cap->AddComponent<TriggerLog>();
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform().position({0, 5, 0});
+    auto* s = ball->AddComponent<SphereCollider>();
+    s->isTrigger = true;
+    ball->AddComponent<TriggerLog>();
+    Box("Body", {1.2f, 0, 0}, Vector3(0.5f), true, true);
+    Box("Other", {0, 5.7f, 0}, Vector3(0.5f), true, true);
+  });
+  Frames(2);
+  auto e = Take();
+  EXPECT_NE(std::find(e.begin(), e.end(), "Capsule:Enter:Body"), e.end()) << testing::PrintToString(e);
+  EXPECT_NE(std::find(e.begin(), e.end(), "Ball:Enter:Other"), e.end()) << testing::PrintToString(e);
+}
