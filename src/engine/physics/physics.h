@@ -11,6 +11,15 @@
 // body's object when the collider sits on a child) when at least one side has
 // a body. Collision between bodies follows the layer matrix, using the layer
 // of each body's own object; queries test each collider's own object layer.
+//
+// Transforms reach the world before every step and at the first query of a
+// frame; a query later in the same frame sees moves made since only after
+// Physics::SyncTransforms(). A dynamic body whose transform the game sets is
+// placed there at the next sync.
+//
+// Bullet itself is used for stepping, rays and sweeps; overlap queries and
+// box/sphere triggers use exact tests of their own (much cheaper than
+// Bullet's general closest-point search).
 #include <cstdint>
 #include <limits>
 #include <memory>
