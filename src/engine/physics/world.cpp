@@ -574,14 +574,12 @@ void PhysicsWorld::DeliverTriggers() {
     if (!now.count(key)) events.push_back({2, key, pair});
   for (const auto& [key, pair] : now) events.push_back({contacts_.count(key) ? 1 : 0, key, pair});
   contacts_ = std::move(now);
-  delivering_ = true;
   for (const Event& e : events) {
     // A hook may have switched a collider off: its pairs are gone already.
     if (e.kind != 2 && !contacts_.count(e.key)) continue;
     if (e.kind == 2 && (!Alive(e.pair.a) || !Alive(e.pair.b))) continue;
     Deliver(e.pair, e.kind);
   }
-  delivering_ = false;
 }
 
 bool PhysicsWorld::Alive(const Collider* c) const {
@@ -838,7 +836,6 @@ RaycastHit MakeHit(Collider* c, const Vector3& point, const Vector3& normal, flo
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld* world;
   std::function<bool(const Collider&)> accepts;
   bool all;
   btVector3 from, to;
@@ -900,7 +897,6 @@ std::vector<RaycastHit> PhysicsWorld::Ray(const Vector3& from, const Vector3& di
   const float length = std::min(maxDistance, kMaxQueryDistance);
   const Vector3 to = from + glm::normalize(dir) * length;
   RayCollector cb;
-  cb.world = this;
   cb.accepts = [&](const Collider& c) { return QueryAccepts(c, mask, triggers); };
   cb.all = all;
   cb.from = ToBt(from);

@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -112,7 +111,6 @@ class PhysicsWorld {
   bool attachmentsDirty_ = true;
   bool frameSynced_ = false;
   std::map<PairKey, Pair> contacts_;
-  bool delivering_ = false;
   std::vector<Collider*> leaving_;
   std::vector<std::pair<int, Rigidbody*>> pull_;
   int matrixSeen_ = 0;

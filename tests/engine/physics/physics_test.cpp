@@ -174,6 +174,8 @@ TEST_F(PhysicsTest, QueriesFollowLayerMasksAndIgnoreRaycast) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
   EXPECT_EQ(hit.collider->gameObject().name(), "Plain");
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  EXPECT_NEAR(glm::distance(hit.normal, Vector3(0, 0, 1)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(hit.point, Vector3(0, 0, 4.5f)), 0, 1e-3f);
   auto all = Physics::RaycastAll({0, 0, 10}, {0, 0, -1});
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1].collider->gameObject().name(), "Enemy");
@@ -220,6 +222,8 @@ TEST_F(PhysicsTest, SphereCastFirstHitAlongPickingRay) {
   ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.1f, {0, 0, -1}, hit));
   EXPECT_EQ(hit.collider->gameObject().name(), "Near");
   EXPECT_NEAR(hit.distance, 4.4f, 0.02f);
+  EXPECT_NEAR(glm::distance(hit.normal, Vector3(0, 0, 1)), 0, 1e-3f);
+  EXPECT_NEAR(hit.point.z, -4.5f, 0.02f);
   EXPECT_FALSE(Physics::SphereCast({0, 3, 0}, 0.1f, {0, 0, -1}, hit));
 }
 
