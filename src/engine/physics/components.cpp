@@ -305,6 +305,8 @@ void HingeJoint::Teardown(PhysicsWorld& w) {
   constraint_.reset();
 }
 
+// Bullet measures the turn the other way round: angles, targets and limits
+// change sign on the way in and out.
 void HingeJoint::Apply() {
   if (!constraint_) return;
   auto& c = *constraint_;
@@ -321,16 +323,36 @@ void HingeJoint::Apply() {
   appliedLimits_ = limits_;
   c.setLinearLowerLimit(btVector3(0, 0, 0));
   c.setLinearUpperLimit(btVector3(0, 0, 0));
-  const float lo = glm::radians(std::min(limits_.min, limits_.max));
-  const float hi = glm::radians(std::max(limits_.min, limits_.max));
-  // A lower limit above the upper one leaves the axis free.
-  c.setAngularLowerLimit(btVector3(useLimits ? lo : 1.0f, 0, 0));
-  c.setAngularUpperLimit(btVector3(useLimits ? hi : -1.0f, 0, 0));
+  // The axis is free (lower above upper) unless the next step would carry
+  // it past a limit: then it is held at that limit for the step. Bullet's
+  // own range limit brakes the hinge well inside the range.
+  float lock = 0;
+  bool locked = false;
+  if (useLimits) {
+    const float lo = glm::radians(std::min(limits_.min, limits_.max));
+    const float hi = glm::radians(std::max(limits_.min, limits_.max));
+    c.calculateTransforms();
+    const float angle = -c.getAngle(0);
+    const btVector3 axisWorld = c.getAxis(0);
+    btVector3 w = own_->body_->getAngularVelocity();
+    if (other_) w -= other_->body_->getAngularVelocity();
+    const float dt = Engine::Current().fixedDeltaTime;
+    const float next = angle + static_cast<float>(w.dot(axisWorld)) * dt;
+    if (next > hi || angle > hi) {
+      lock = hi;
+      locked = true;
+    } else if (next < lo || angle < lo) {
+      lock = lo;
+      locked = true;
+    }
+  }
+  c.setAngularLowerLimit(btVector3(locked ? -lock : 1.0f, 0, 0));
+  c.setAngularUpperLimit(btVector3(locked ? -lock : -1.0f, 0, 0));
   c.enableSpring(3, useSpring);
   if (useSpring) {
     c.setStiffness(3, spring_.spring);
     c.setDamping(3, spring_.damper);
-    c.setEquilibriumPoint(3, glm::radians(spring_.targetPosition));
+    c.setEquilibriumPoint(3, -glm::radians(spring_.targetPosition));
   }
 }
 
@@ -371,7 +393,7 @@ void HingeJoint::SetAutoConfigureConnectedAnchor(bool on) {
 float HingeJoint::angle() const {
   if (!constraint_) return 0;
   constraint_->calculateTransforms();
-  return glm::degrees(constraint_->getAngle(0));
+  return -glm::degrees(constraint_->getAngle(0));
 }
 
 void SpringJoint::Build(PhysicsWorld&) {

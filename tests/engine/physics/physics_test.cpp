@@ -603,3 +603,35 @@ TEST_F(PhysicsTest, CapsuleAndSphereTriggersReportContacts) {
   EXPECT_NE(std::find(e.begin(), e.end(), "Capsule:Enter:Body"), e.end()) << testing::PrintToString(e);
   EXPECT_NE(std::find(e.begin(), e.end(), "Ball:Enter:Other"), e.end()) << testing::PrintToString(e);
 }
+
+TEST_F(PhysicsTest, HingeLimitsAndManualAnchor) {
+  GameObject* arm = nullptr;
+  HingeJoint* hinge = nullptr;
+  Load([&](Scene&) {
+    GameObject* base = Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
+    arm = Box("Arm", {0, 1, 0}, Vector3(0.2f, 1, 0.2f), true);
+    hinge = arm->AddComponent<HingeJoint>();
+    hinge->connectedBody = base->GetComponent<Rigidbody>();
+    hinge->anchor = {0, 0.5f, 0};
+    hinge->axis = {0, 0, 1};
+    hinge->useLimits = true;
+    hinge->limits({-20, 20});
+  });
+  Frames(2);
+  EXPECT_NEAR(glm::distance(hinge->connectedAnchor, Vector3(0, -0.5f, 0)), 0, 1e-4f);  // in the base's space
+  arm->GetComponent<Rigidbody>()->AddTorque({0, 0, 20}, ForceMode::VelocityChange);
+  float widest = 0;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    widest = std::max(widest, std::abs(hinge->angle()));
+  }
+  EXPECT_GT(widest, 15);
+  EXPECT_LT(widest, 23);
+  // The game's re-anchoring: the connected anchor keeps its place, so the arm
+  // moves until its new anchor point meets it.
+  hinge->SetAutoConfigureConnectedAnchor(false);
+  hinge->SetAnchor({0, -0.7f, 0});
+  arm->GetComponent<Rigidbody>()->drag(5);
+  RunFor(3);
+  EXPECT_NEAR(glm::distance(arm->transform().TransformPoint({0, -0.7f, 0}), Vector3(0, 1.5f, 0)), 0, 0.05f);
+}
