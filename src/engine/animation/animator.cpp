@@ -24,7 +24,7 @@ class AnimatorSystem {
       if (auto s = it->second.lock()) return s;
     auto s = std::make_shared<AnimatorSystem>();
     // The stage owns the system: it goes with the engine.
-    engine.AddStage(Stage::Animation, [s] { s->AdvanceAll(Time::deltaTime()); });
+    engine.AddStage(Stage::Animation, [s] { s->AdvanceAll(Time::deltaTime()); }, 100);  // after the tweens
     systems[&engine] = s;
     return s;
   }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ray.h"
 #include "engine/core/mono_behaviour.h"
 #include "engine/core/transform.h"
 
@@ -346,11 +347,6 @@ struct RaycastHit {
   Vector3 normal{0, 0, 0};
   float distance = 0;
   Transform* transform() const;
-};
-
-struct Ray {
-  Vector3 origin{0, 0, 0};
-  Vector3 direction{0, 0, 1};
 };
 
 class Physics {
