@@ -54,6 +54,7 @@ void RegisterGameTypes() {
   using namespace engine::assets;
   RegisterEngineTypes();
   app::RegisterRenderTypes();
+  app::RegisterPhysicsTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();

@@ -216,3 +216,35 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
 }
 
 }  // namespace
+
+#include "engine/physics/physics.h"
+
+namespace {
+
+// The building stands in the physics world: a ray from the sky stops on the
+// roof, one down through the open board stops on the ground, and a door's
+// trigger volume is found by an overlap in front of it.
+TEST(ShippedContentTest, TheLevelHasItsColliders) {
+  app::RegisterGameTypes();
+  engine::LogCapture log;
+  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Problems problems;
+  auto build = content.MakeBuildList(problems);
+  ASSERT_TRUE(problems.empty());
+  engine::Engine e;
+  e.SetBuildList(build);
+  e.LoadSceneNow(1);
+  e.Frame(1.0f / 60);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({3, 30, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.transform()->gameObject().name(), "Roof");
+  EXPECT_NEAR(hit.point.y, 9.2f, 0.05f);
+  ASSERT_TRUE(engine::Physics::Raycast({3, 30, -10}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.transform()->gameObject().name(), "Ground");
+  bool door = false;
+  for (engine::Collider* c : engine::Physics::OverlapSphere({-0.4f, 1.2f, 0}, 0.3f))
+    door = door || (c->isTrigger && c->gameObject().CompareTag("Door"));
+  EXPECT_TRUE(door);
+}
+
+}  // namespace
