@@ -13,6 +13,7 @@
 #include "analytics/analytics_handler.h"
 #include "app/render_types.h"
 #include "engine/platform/player_prefs.h"
+#include "engine/ui/input_module.h"
 #include "levels/first_scene.h"
 #include "levels/scene_progression.h"
 #include "engine/audio/game_sounds.h"
@@ -138,6 +139,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;
   engine.SetBuildList(std::move(build));
+  engine::InputModule::Attach(engine);  // taps reach the interface
   engine.LoadSceneNow(start);
 
   if (!options.headless || !options.screenshot.empty()) return RunWindowed(options, engine);
