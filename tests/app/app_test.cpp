@@ -85,16 +85,25 @@ TEST(ShippedContentTest, ValidatesClean) {
 
 // The level: three sections along +x, three floors each with one door or window,
 // a board of spawn points in front, a camera point per section.
+// The shipped content and its build list, which must load without a
+// problem; the scenes build from the content, so it lives as long as they do.
+struct Shipped {
+  Shipped() : content(app::FindContent("")) {
+    engine::assets::Problems problems;
+    build = content.MakeBuildList(problems);
+    EXPECT_TRUE(problems.empty());
+  }
+  engine::assets::Content content;
+  std::vector<engine::SceneEntry> build;
+};
+
 TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
   app::RegisterGameTypes();
   engine::LogCapture log;
-  engine::assets::Content content(app::FindContent(""));
-  engine::assets::Problems problems;
-  auto build = content.MakeBuildList(problems);
-  ASSERT_TRUE(problems.empty());
-  ASSERT_GE(build.size(), 2u);
+  Shipped shipped;
+  ASSERT_GE(shipped.build.size(), 2u);
   engine::Engine e;
-  e.SetBuildList(build);
+  e.SetBuildList(shipped.build);
   e.LoadSceneNow(0);
   ASSERT_NE(e.activeScene().FindByName("System"), nullptr);
   EXPECT_NE(e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>(), nullptr);
@@ -227,12 +236,9 @@ namespace {
 TEST(ShippedContentTest, TheLevelHasItsColliders) {
   app::RegisterGameTypes();
   engine::LogCapture log;
-  engine::assets::Content content(app::FindContent(""));
-  engine::assets::Problems problems;
-  auto build = content.MakeBuildList(problems);
-  ASSERT_TRUE(problems.empty());
+  Shipped shipped;
   engine::Engine e;
-  e.SetBuildList(build);
+  e.SetBuildList(shipped.build);
   e.LoadSceneNow(1);
   e.Frame(1.0f / 60);
   engine::RaycastHit hit;
