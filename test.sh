@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test. `./test.sh --sanitize` does the same under ASan+UBSan.
+# Builds and runs every test. `./test.sh --sanitize` does the same under ASan+UBSan,
+# then runs the keyed store's threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,3 +16,9 @@ jobs=$(nproc)
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
 ctest --preset "$preset" -j "$jobs"
+
+if [[ $preset == sanitize ]]; then
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$jobs"
+  ctest --preset tsan -j "$jobs" -R '^(StoreTest|WorkerTest|PlatformFileTest|CrashTest|DetectorTest)\.'
+fi

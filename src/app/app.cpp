@@ -8,7 +8,14 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "analytics/ads_system.h"
+#include "analytics/analytics_clients.h"
+#include "analytics/analytics_handler.h"
 #include "app/render_types.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/ui/input_module.h"
+#include "levels/first_scene.h"
+#include "levels/scene_progression.h"
 #include "engine/audio/game_sounds.h"
 #include "app/window.h"
 #include "board/config_assets.h"
@@ -48,10 +55,15 @@ void RegisterGameTypes() {
   using namespace engine::assets;
   RegisterEngineTypes();
   app::RegisterRenderTypes();
+  app::RegisterPhysicsTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
   RegisterComponent<Template::Scripts::WaitSystem>();
+  RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
+  RegisterComponent<Template::Scripts::Ads::AdsSystem>();
+  RegisterComponent<Template::Scripts::Levels::SceneProgression>();
+  RegisterComponent<Template::Scripts::Levels::FirstScene>();
   RegisterBoardConfigs();
 }
 
@@ -120,10 +132,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
+  engine::PlayerPrefs::SetDataFolder(dataDir);
+  Template::Scripts::Analytics::AnalyticsLog::SetDirectory(dataDir);
+
   engine::Random::InitState(options.seed);
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;
   engine.SetBuildList(std::move(build));
+  engine::InputModule::Attach(engine);  // taps reach the interface
   engine.LoadSceneNow(start);
 
   if (!options.headless || !options.screenshot.empty()) return RunWindowed(options, engine);

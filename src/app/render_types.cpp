@@ -1,6 +1,7 @@
 #include "app/render_types.h"
 
 #include "engine/assets/registry.h"
+#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace app {
@@ -69,6 +70,19 @@ void RegisterRenderTypes() {
   RegisterEnum<LightShadows>({{"None", LightShadows::None}, {"Hard", LightShadows::Hard}, {"Soft", LightShadows::Soft}});
   RegisterComponent<MeshRenderer>();
   RegisterComponent<Light>();
+}
+
+}  // namespace app
+
+namespace app {
+
+void RegisterPhysicsTypes() {
+  using namespace engine;
+  using namespace engine::assets;
+  RegisterComponent<Rigidbody>();
+  RegisterComponent<BoxCollider>();
+  RegisterComponent<SphereCollider>();
+  RegisterComponent<CapsuleCollider>();
 }
 
 }  // namespace app

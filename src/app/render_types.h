@@ -1,9 +1,12 @@
 #pragma once
-// The renderer's components and values as content names them.
+// The renderer's and the physics layer's components as content names them.
 namespace app {
 
 // Idempotent. A material is spelled {"color": "#rrggbb", "mode": "Opaque"};
 // mode is one of Opaque, Cutout, Fade, Transparent (default Opaque).
 void RegisterRenderTypes();
+
+// Bodies and colliders (joints come with the fighters that use them).
+void RegisterPhysicsTypes();
 
 }  // namespace app

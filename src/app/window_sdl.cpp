@@ -104,7 +104,9 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   engine::RenderSystem system(engine, *renderer);
   FocusPause pause(engine);
   window->SetListener(&pause);
-  if (capture) system.CaptureFrame(options.screenshot, options.atFrame < 0 ? 2 : options.atFrame);
+  // By default, the first frame after start-up: the first scene hands over to
+  // the level reached after its three frames of set-up.
+  if (capture) system.CaptureFrame(options.screenshot, options.atFrame < 0 ? 6 : options.atFrame);
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

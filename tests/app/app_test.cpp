@@ -85,16 +85,25 @@ TEST(ShippedContentTest, ValidatesClean) {
 
 // The level: three sections along +x, three floors each with one door or window,
 // a board of spawn points in front, a camera point per section.
+// The shipped content and its build list, which must load without a
+// problem; the scenes build from the content, so it lives as long as they do.
+struct Shipped {
+  Shipped() : content(app::FindContent("")) {
+    engine::assets::Problems problems;
+    build = content.MakeBuildList(problems);
+    EXPECT_TRUE(problems.empty());
+  }
+  engine::assets::Content content;
+  std::vector<engine::SceneEntry> build;
+};
+
 TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
   app::RegisterGameTypes();
   engine::LogCapture log;
-  engine::assets::Content content(app::FindContent(""));
-  engine::assets::Problems problems;
-  auto build = content.MakeBuildList(problems);
-  ASSERT_TRUE(problems.empty());
-  ASSERT_GE(build.size(), 2u);
+  Shipped shipped;
+  ASSERT_GE(shipped.build.size(), 2u);
   engine::Engine e;
-  e.SetBuildList(build);
+  e.SetBuildList(shipped.build);
   e.LoadSceneNow(0);
   ASSERT_NE(e.activeScene().FindByName("System"), nullptr);
   EXPECT_NE(e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>(), nullptr);
@@ -213,6 +222,35 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
   o.scene = 9;
   std::ostringstream err3;
   EXPECT_EQ(app::Run(o, out, err3), 2);
+}
+
+}  // namespace
+
+#include "engine/physics/physics.h"
+
+namespace {
+
+// The building stands in the physics world: a ray from the sky stops on the
+// roof, one down through the open board stops on the ground, and a door's
+// trigger volume is found by an overlap in front of it.
+TEST(ShippedContentTest, TheLevelHasItsColliders) {
+  app::RegisterGameTypes();
+  engine::LogCapture log;
+  Shipped shipped;
+  engine::Engine e;
+  e.SetBuildList(shipped.build);
+  e.LoadSceneNow(1);
+  e.Frame(1.0f / 60);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({3, 30, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.transform()->gameObject().name(), "Roof");
+  EXPECT_NEAR(hit.point.y, 9.2f, 0.05f);
+  ASSERT_TRUE(engine::Physics::Raycast({3, 30, -10}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.transform()->gameObject().name(), "Ground");
+  bool door = false;
+  for (engine::Collider* c : engine::Physics::OverlapSphere({-0.4f, 1.2f, 0}, 0.3f))
+    door = door || (c->isTrigger && c->gameObject().CompareTag("Door"));
+  EXPECT_TRUE(door);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "engine/camera/ray.h"
+#include "engine/core/ray.h"
 #include "engine/core/mono_behaviour.h"
 
 namespace engine {

@@ -118,8 +118,10 @@ void Engine::Frame(float dt) {
   RunStage(Stage::EndOfFrame);
 }
 
-int Engine::AddStage(Stage stage, std::function<void()> fn) {
-  stages_.push_back({nextStageId_, stage, std::move(fn)});
+int Engine::AddStage(Stage stage, std::function<void()> fn, int order) {
+  auto at = std::upper_bound(stages_.begin(), stages_.end(), order,
+                             [](int o, const StageFn& s) { return o < s.order; });
+  stages_.insert(at, {nextStageId_, stage, order, std::move(fn)});
   return nextStageId_++;
 }
 
@@ -129,8 +131,13 @@ void Engine::RemoveStage(int id) {
 }
 
 void Engine::RunStage(Stage s) {
-  for (std::size_t i = 0; i < stages_.size(); ++i)
-    if (stages_[i].stage == s) stages_[i].fn();
+  // A system may join or leave while the stage runs: call a copy, never the
+  // entry inside the list that may move.
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    if (stages_[i].stage != s) continue;
+    std::function<void()> fn = stages_[i].fn;
+    fn();
+  }
 }
 
 bool Engine::Call(MonoBehaviour& mb, void (MonoBehaviour::*hook)(), const char* name) {

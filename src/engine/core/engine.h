@@ -51,7 +51,9 @@ class Engine {
 
   // One frame of dt seconds of real time.
   void Frame(float dt);
-  int AddStage(Stage stage, std::function<void()> fn);
+  // Systems of one stage run by ascending order, then in the order they joined
+  // (tweens 0, animators 100: the frame's animation phase needs them so).
+  int AddStage(Stage stage, std::function<void()> fn, int order = 0);
   void RemoveStage(int id);
 
   // Time state (read through Time).
@@ -113,6 +115,7 @@ class Engine {
   struct StageFn {
     int id;
     Stage stage;
+    int order;
     std::function<void()> fn;
   };
   std::vector<StageFn> stages_;

@@ -30,7 +30,7 @@ std::shared_ptr<EffectsSystem> EffectsSystem::For(Engine& engine) {
     for (ParticleSystem* p : list) {
       if (std::find(keep->particles.begin(), keep->particles.end(), p) != keep->particles.end()) p->Simulate(dt);
     }
-  });
+  }, 50);  // after the tweens, before the animators
   engine.AddStage(Stage::Camera, [weak] {
     auto s = weak.lock();
     if (!s) return;

@@ -20,7 +20,7 @@ class InputSystem {
     auto s = std::make_shared<InputSystem>();
     s->engine_ = &e;
     slot = s;
-    e.AddStage(Stage::Input, [s] { s->Sample(); });
+    e.AddStage(Stage::Input, [s] { s->Sample(); }, -100);  // first: the frame reads this input
     return *s;
   }
   static InputSystem& Current() { return Of(Engine::Current()); }

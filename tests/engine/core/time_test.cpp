@@ -45,3 +45,22 @@ TEST_F(TimeTest, FixedStepsFollowScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StageTest, SystemsOfAStageRunByOrderThenByJoining) {
+  engine::Engine e;
+  std::vector<std::string> calls;
+  e.AddStage(engine::Stage::Animation, [&] { calls.push_back("animator"); }, 100);
+  e.AddStage(engine::Stage::Animation, [&] { calls.push_back("tween"); });
+  e.AddStage(engine::Stage::Animation, [&] { calls.push_back("tween 2"); });
+  const int late = e.AddStage(engine::Stage::Camera, [&] { calls.push_back("camera"); });
+  e.Frame(0.1f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"tween", "tween 2", "animator", "camera"}));
+  e.RemoveStage(late);
+  calls.clear();
+  e.Frame(0.1f);
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,950 @@
+#include "engine/physics/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+bool PhysicsWorld::ignore_[32][32] = {};
+bool PhysicsWorld::queriesHitTriggers_ = true;
+
+namespace {
+
+// User index of a Bullet object: what its user pointer is.
+constexpr int kTagBody = 1;
+constexpr int kTagCollider = 2;
+// Bumped when the layer matrix changes; worlds then redo their pairs.
+int matrixGeneration = 0;
+constexpr float kContactSlop = 1e-4f;
+constexpr float kMaxQueryDistance = 1e5f;
+
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    // Triggers are found by their own contact tests; they never push.
+    if (a->hasContactResponse() == false || b->hasContactResponse() == false) return false;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+    return PhysicsWorld::LayersCollide(a->getUserIndex2(), b->getUserIndex2());
+  }
+};
+
+btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// World pose of a collider's shape: its object's pose moved by the scaled centre.
+void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
+  const Transform& t = c.transform();
+  q = t.rotation();
+  p = t.position() + q * (c.center * t.lossyScale());
+}
+
+std::unordered_map<Engine*, std::weak_ptr<PhysicsWorld>>& Worlds() {
+  static std::unordered_map<Engine*, std::weak_ptr<PhysicsWorld>> worlds;
+  return worlds;
+}
+
+}  // namespace
+
+bool PhysicsWorld::LayersCollide(int a, int b) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+  return !ignore_[a][b];
+}
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
+  filter_ = std::make_unique<PairFilter>();
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  world_->setGravity(ToBt(gravity));
+  // Statics and triggers update their bounds when they move (see PushPoses).
+  world_->setForceUpdateAllAabbs(false);
+  matrixSeen_ = matrixGeneration;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components outlive nothing here: they hold the world. Anything left is
+  // only unlinked from Bullet.
+  for (Joint* j : joints_)
+    if (j->built_) j->Teardown(*this);
+  for (Rigidbody* b : bodies_)
+    if (b->inWorld_) world_->removeRigidBody(b->body_.get());
+  for (Collider* c : colliders_)
+    if (c->inWorld_) world_->removeCollisionObject(c->standalone_.get());
+}
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::For(Engine& engine) {
+  auto& worlds = Worlds();
+  auto it = worlds.find(&engine);
+  if (it != worlds.end())
+    if (auto w = it->second.lock()) return w;
+  auto w = std::make_shared<PhysicsWorld>();
+  // The stages own the world with the engine: it goes when the engine goes
+  // and the components that hold it have gone.
+  engine.AddStage(Stage::Input, [w] { w->NewFrame(); });
+  Engine* e = &engine;
+  engine.AddStage(Stage::PhysicsStep, [w, e] { w->Step(e->fixedDeltaTime); });
+  worlds[&engine] = w;
+  return w;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return For(Engine::Current()).get(); }
+
+// ---- registration -----------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
+  if (c.order_ == 0) c.order_ = nextOrder_++;
+  colliders_.push_back(&c);
+  attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
+  auto it = std::find(colliders_.begin(), colliders_.end(), &c);
+  if (it == colliders_.end()) return;
+  colliders_.erase(it);
+  if (deliver)
+    DeliverExitsOf(c);
+  else
+    DropPairsOf(c);
+  if (c.inWorld_) ExtractStandalone(c);
+  if (Rigidbody* b = c.attached_) {
+    auto& v = b->colliders_;
+    auto at = std::find(v.begin(), v.end(), &c);
+    if (at != v.end()) {
+      if (b->alive() && deliver) {
+        v.erase(at);
+        RebuildBody(*b);
+      } else {
+        // Being freed: unlink the child the way the compound does (the last
+        // one takes its place); the body is rebuilt before it is used again.
+        const auto index = static_cast<std::size_t>(at - v.begin());
+        if (b->compound_ && static_cast<int>(index) < b->compound_->getNumChildShapes())
+          b->compound_->removeChildShapeByIndex(static_cast<int>(index));
+        v[index] = v.back();
+        v.pop_back();
+        if (index < v.size()) v[index]->childIndex_ = static_cast<int>(index);
+        b->shapeDirty_ = true;
+        if (v.empty() && b->body_) {
+          if (b->inWorld_) ExtractBody(*b);
+          b->body_->setCollisionShape(b->empty_.get());
+        }
+      }
+    }
+  }
+  c.attached_ = nullptr;
+  c.childIndex_ = -1;
+  attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+  if (std::find(bodies_.begin(), bodies_.end(), &b) != bodies_.end()) return;
+  bodies_.push_back(&b);
+  b.shapeDirty_ = true;
+  attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+  auto it = std::find(bodies_.begin(), bodies_.end(), &b);
+  if (it == bodies_.end()) return;
+  bodies_.erase(it);
+  for (Joint* j : joints_)
+    if (j->own_ == &b || j->other_ == &b) {
+      if (j->built_) j->Teardown(*this);
+      j->built_ = false;
+      j->needsBuild_ = true;
+      if (j->own_ == &b) j->own_ = nullptr;
+      if (j->other_ == &b) j->other_ = nullptr;
+    }
+  if (b.inWorld_) ExtractBody(b);
+  for (Collider* c : b.colliders_) {
+    c->attached_ = nullptr;
+    c->childIndex_ = -1;
+  }
+  // Triggers riding on this body lose it too.
+  for (Collider* c : colliders_)
+    if (c->attached_ == &b) c->attached_ = nullptr;
+  b.colliders_.clear();
+  attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::AddJoint(Joint& j) {
+  if (std::find(joints_.begin(), joints_.end(), &j) != joints_.end()) return;
+  joints_.push_back(&j);
+  j.needsBuild_ = true;
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+  auto it = std::find(joints_.begin(), joints_.end(), &j);
+  if (it == joints_.end()) return;
+  joints_.erase(it);
+  if (j.built_) j.Teardown(*this);
+  j.built_ = false;
+  j.own_ = j.other_ = nullptr;
+}
+
+// ---- Bullet objects -----------------------------------------------------------
+
+void PhysicsWorld::InsertBody(Rigidbody& b) {
+  if (b.inWorld_ || !b.body_) return;
+  b.addedLayer_ = b.gameObject().layer();
+  b.body_->setUserIndex2(b.addedLayer_);
+  world_->addRigidBody(b.body_.get(), 1, -1);
+  b.body_->setGravity(b.useGravity_ && !b.isKinematic_ ? ToBt(gravity) : btVector3(0, 0, 0));
+  b.inWorld_ = true;
+}
+
+void PhysicsWorld::ExtractBody(Rigidbody& b) {
+  if (!b.inWorld_) return;
+  world_->removeRigidBody(b.body_.get());
+  b.inWorld_ = false;
+}
+
+void PhysicsWorld::InsertStandalone(Collider& c) {
+  if (c.inWorld_ || !c.hasShape_) return;
+  if (!c.standalone_) {
+    c.standalone_ = std::make_unique<btCollisionObject>();
+    c.standalone_->setUserPointer(&c);
+    c.standalone_->setUserIndex(kTagCollider);
+  }
+  auto* o = c.standalone_.get();
+  o->setCollisionShape(c.shape_.get());
+  o->setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
+                                   : btCollisionObject::CF_STATIC_OBJECT);
+  o->forceActivationState(ISLAND_SLEEPING);
+  Vector3 p;
+  Quaternion q;
+  ColliderPose(c, p, q);
+  o->setWorldTransform(Pose(p, q));
+  c.lastPos_ = p;
+  c.lastRot_ = q;
+  c.addedLayer_ = c.gameObject().layer();
+  o->setUserIndex2(c.addedLayer_);
+  world_->addCollisionObject(o, 1, -1);
+  c.inWorld_ = true;
+}
+
+void PhysicsWorld::ExtractStandalone(Collider& c) {
+  if (!c.inWorld_) return;
+  world_->removeCollisionObject(c.standalone_.get());
+  c.inWorld_ = false;
+}
+
+void PhysicsWorld::SyncColliderShape(Collider& c) {
+  const Vector3 scale = c.transform().lossyScale();
+  const glm::vec4 key = c.ShapeKey();
+  if (c.hasShape_ && key == c.builtKey_ && scale == c.builtScale_ && c.center == c.builtCenter_ &&
+      c.isTrigger == c.builtTrigger_)
+    return;
+  const bool shapeChanged = !c.hasShape_ || key != c.builtKey_ || scale != c.builtScale_;
+  if (c.isTrigger != c.builtTrigger_) attachmentsDirty_ = true;
+  if (c.attached_ && c.childIndex_ >= 0) c.attached_->shapeDirty_ = true;
+  const bool wasIn = c.inWorld_;
+  if (wasIn) ExtractStandalone(c);
+  if (shapeChanged) {
+    c.shape_ = c.MakeShape(scale);
+    c.hasShape_ = true;
+  }
+  c.builtKey_ = key;
+  c.builtScale_ = scale;
+  c.builtCenter_ = c.center;
+  c.builtTrigger_ = c.isTrigger;
+  if (wasIn) InsertStandalone(c);
+}
+
+void PhysicsWorld::RebuildAttachments() {
+  attachmentsDirty_ = false;
+  std::unordered_map<Rigidbody*, std::vector<Collider*>> solid;
+  for (Collider* c : colliders_) {
+    Rigidbody* body = nullptr;
+    for (Transform* t = &c->transform(); t && !body; t = t->parent())
+      for (Rigidbody* r : t->gameObject().GetComponents<Rigidbody>())
+        if (r->world_.get() == this && std::find(bodies_.begin(), bodies_.end(), r) != bodies_.end()) {
+          body = r;
+          break;
+        }
+    c->attached_ = body;
+    if (c->isTrigger || !body) {
+      c->childIndex_ = -1;
+      InsertStandalone(*c);
+    } else {
+      ExtractStandalone(*c);
+      solid[body].push_back(c);
+    }
+  }
+  for (Rigidbody* b : bodies_) {
+    auto& now = solid[b];
+    if (now != b->colliders_ || !b->body_) {
+      b->colliders_ = now;
+      b->shapeDirty_ = true;
+    }
+  }
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  b.shapeDirty_ = false;
+  const bool wasIn = b.inWorld_;
+  ExtractBody(b);
+  const Transform& t = b.transform();
+  const Vector3 pos = t.position();
+  const Quaternion rot = t.rotation();
+  if (!b.body_) {
+    b.compound_ = std::make_unique<btCompoundShape>(false);
+    b.empty_ = std::make_unique<btEmptyShape>();
+    b.motion_ = std::make_unique<btDefaultMotionState>(Pose(pos, rot));
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass_, b.motion_.get(), b.empty_.get());
+    b.body_ = std::make_unique<btRigidBody>(info);
+    b.body_->setUserPointer(&b);
+    b.body_->setUserIndex(kTagBody);
+    b.body_->setFlags(b.body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.body_->setWorldTransform(Pose(pos, rot));
+    b.body_->setInterpolationWorldTransform(Pose(pos, rot));
+    b.lastPos_ = pos;
+    b.lastRot_ = rot;
+  }
+  auto& compound = *b.compound_;
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  const Quaternion inv = glm::inverse(rot);
+  for (std::size_t i = 0; i < b.colliders_.size(); ++i) {
+    Collider* c = b.colliders_[i];
+    Vector3 p;
+    Quaternion q;
+    ColliderPose(*c, p, q);
+    c->lastPos_ = inv * (p - pos);
+    c->lastRot_ = inv * q;
+    c->childIndex_ = static_cast<int>(i);
+    compound.addChildShape(Pose(c->lastPos_, c->lastRot_), c->shape_.get());
+  }
+  b.body_->setCollisionShape(b.colliders_.empty() ? static_cast<btCollisionShape*>(b.empty_.get()) : b.compound_.get());
+  b.ApplyFlags();
+  if (wasIn || b.participating()) InsertBody(b);
+}
+
+void PhysicsWorld::BodyFlagsChanged(Rigidbody& b) {
+  if (!b.body_) return;
+  const bool wasIn = b.inWorld_;
+  ExtractBody(b);
+  // Keep the body where its object is now.
+  const Transform& t = b.transform();
+  btTransform pose = Pose(t.position(), t.rotation());
+  b.body_->setWorldTransform(pose);
+  b.body_->setInterpolationWorldTransform(pose);
+  b.motion_->setWorldTransform(pose);
+  b.lastPos_ = t.position();
+  b.lastRot_ = t.rotation();
+  b.ApplyFlags();
+  if (wasIn) InsertBody(b);
+}
+
+void PhysicsWorld::RefreshGravity() {
+  for (Rigidbody* b : bodies_)
+    if (b->inWorld_) {
+      b->body_->setGravity(b->useGravity_ && !b->isKinematic_ ? ToBt(gravity) : btVector3(0, 0, 0));
+      b->body_->activate(true);
+    }
+}
+
+// ---- stepping -----------------------------------------------------------------
+
+void PhysicsWorld::Sync(bool force) {
+  if (!force && frameSynced_) return;
+  frameSynced_ = true;
+  if (matrixSeen_ != matrixGeneration) {
+    matrixSeen_ = matrixGeneration;
+    for (Rigidbody* b : bodies_)
+      if (b->inWorld_) b->addedLayer_ = -1;
+    for (Collider* c : colliders_)
+      if (c->inWorld_) c->addedLayer_ = -1;
+  }
+  for (std::size_t i = 0; i < colliders_.size(); ++i) SyncColliderShape(*colliders_[i]);
+  if (attachmentsDirty_) RebuildAttachments();
+  for (Rigidbody* b : bodies_)
+    if (b->shapeDirty_ || !b->body_) RebuildBody(*b);
+  PushPoses();
+}
+
+void PhysicsWorld::PushPoses() {
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    // A layer change redoes the body's pairs.
+    if (b->gameObject().layer() != b->addedLayer_) {
+      ExtractBody(*b);
+      InsertBody(*b);
+    }
+    const Transform& t = b->transform();
+    const Vector3 pos = t.position();
+    const Quaternion rot = t.rotation();
+    btRigidBody& body = *b->body_;
+    if (b->isKinematic_) {
+      b->motion_->setWorldTransform(Pose(pos, rot));
+      body.setWorldTransform(Pose(pos, rot));
+      world_->updateSingleAabb(&body);
+    } else if (pos != b->lastPos_ || rot != b->lastRot_) {
+      // Moved by the game since the last step: place the body there.
+      btTransform pose = Pose(pos, rot);
+      body.setWorldTransform(pose);
+      body.setInterpolationWorldTransform(pose);
+      b->motion_->setWorldTransform(pose);
+      body.activate(true);
+      world_->updateSingleAabb(&body);
+    }
+    b->lastPos_ = pos;
+    b->lastRot_ = rot;
+    // Colliders on child objects follow them within the compound.
+    if (!b->colliders_.empty()) {
+      bool changed = false;
+      const Quaternion inv = glm::inverse(rot);
+      for (Collider* c : b->colliders_) {
+        if (&c->gameObject() == &b->gameObject() && c->center == c->builtCenter_) continue;
+        Vector3 p;
+        Quaternion q;
+        ColliderPose(*c, p, q);
+        Vector3 lp = inv * (p - pos);
+        Quaternion lq = inv * q;
+        if (lp == c->lastPos_ && lq == c->lastRot_) continue;
+        c->lastPos_ = lp;
+        c->lastRot_ = lq;
+        b->compound_->updateChildTransform(c->childIndex_, Pose(lp, lq), false);
+        changed = true;
+      }
+      if (changed) {
+        b->compound_->recalculateLocalAabb();
+        world_->updateSingleAabb(&body);
+      }
+    }
+  }
+  PushStandalone();
+}
+
+void PhysicsWorld::PushStandalone() {
+  for (Collider* c : colliders_) {
+    if (!c->inWorld_) continue;
+    if (c->gameObject().layer() != c->addedLayer_) {
+      ExtractStandalone(*c);
+      InsertStandalone(*c);
+      continue;
+    }
+    Vector3 p;
+    Quaternion q;
+    ColliderPose(*c, p, q);
+    if (p == c->lastPos_ && q == c->lastRot_) continue;
+    c->lastPos_ = p;
+    c->lastRot_ = q;
+    c->standalone_->setWorldTransform(Pose(p, q));
+    world_->updateSingleAabb(c->standalone_.get());
+  }
+}
+
+void PhysicsWorld::PullPoses() {
+  // Parents first: a body below another body's object is placed after the
+  // parent moved it. Every dynamic body is written (a resting child under a
+  // moving parent stays where Bullet has it).
+  pull_.clear();
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->isKinematic_) continue;
+    int depth = 0;
+    for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
+    pull_.push_back({depth, b});
+  }
+  std::stable_sort(pull_.begin(), pull_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (auto& [depth, b] : pull_) {
+    const btTransform& pose = b->body_->getWorldTransform();
+    Transform& t = b->transform();
+    t.position(FromBt(pose.getOrigin()));
+    t.rotation(FromBt(pose.getRotation()));
+  }
+  for (auto& [depth, b] : pull_) {
+    b->lastPos_ = b->transform().position();
+    b->lastRot_ = b->transform().rotation();
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  Sync(true);
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    Joint& j = *joints_[i];
+    if (j.needsBuild_ && j.built_) {
+      j.Teardown(*this);
+      j.built_ = false;
+    }
+    if (!j.built_) {
+      j.own_ = nullptr;
+      j.other_ = nullptr;
+      Rigidbody* own = j.GetComponent<Rigidbody>();
+      if (!own || !own->inWorld_) continue;
+      Rigidbody* other = j.connectedBody.get();
+      if (other && (!other->inWorld_ || other->world_.get() != this)) continue;
+      if (other == own) continue;
+      j.own_ = own;
+      j.other_ = other;
+      j.Build(*this);
+      j.built_ = true;
+      j.needsBuild_ = false;
+    }
+    j.BeforeStep(dt);
+  }
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->isKinematic_) continue;
+    btRigidBody& body = *b->body_;
+    if (!body.isActive()) continue;
+    // Drag as a per-step factor, as the game's tuning expects.
+    if (b->drag_ > 0) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + b->drag_ * dt)));
+    if (b->angularDrag_ > 0)
+      body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + b->angularDrag_ * dt)));
+  }
+  world_->stepSimulation(dt, 0, dt);
+  PullPoses();
+  PushStandalone();
+  DeliverTriggers();
+}
+
+// ---- trigger contacts -----------------------------------------------------------
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kTagCollider) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() == kTagBody) {
+    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->colliders_.size())
+      return b->colliders_[static_cast<std::size_t>(childIndex)];
+    if (b->colliders_.size() == 1) return b->colliders_[0];
+  }
+  return nullptr;
+}
+
+namespace {
+
+struct ContactCollector : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  std::vector<Collider*> found;
+  explicit ContactCollector(const btCollisionObject* s) : self(s) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != self; }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > kContactSlop) return 0;
+    const bool firstIsSelf = w0->getCollisionObject() == self;
+    const btCollisionObjectWrapper* other = firstIsSelf ? w1 : w0;
+    int index = other->m_index >= 0 ? other->m_index : (firstIsSelf ? index1 : index0);
+    if (Collider* c = PhysicsWorld::ColliderOf(other->getCollisionObject(), index)) found.push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
+  for (Collider* t : colliders_) {
+    if (!t->isTrigger || !t->inWorld_) continue;
+    std::vector<Collider*> found;
+    if (!TouchingTrigger(*t, found)) {
+      ContactCollector cb(t->standalone_.get());
+      world_->contactTest(t->standalone_.get(), cb);
+      found = std::move(cb.found);
+    }
+    for (Collider* o : found) {
+      if (o == t || !o->participating() || o->world_.get() != this) continue;
+      // Reported only when a body takes part, and never within one body.
+      if (!t->attached_ && !o->attached_) continue;
+      if (t->attached_ && t->attached_ == o->attached_) continue;
+      if (!LayersCollide(t->gameObject().layer(), o->gameObject().layer())) continue;
+      Collider* a = t->order_ < o->order_ ? t : o;
+      Collider* b = a == t ? o : t;
+      out.emplace(PairKey{a->order_, b->order_}, Pair{a, b});
+    }
+  }
+}
+
+void PhysicsWorld::DeliverTriggers() {
+  std::map<PairKey, Pair> now;
+  FindTriggerPairs(now);
+  struct Event {
+    int kind;  // 0 enter, 1 stay, 2 exit
+    PairKey key;
+    Pair pair;
+  };
+  std::vector<Event> events;
+  for (const auto& [key, pair] : contacts_)
+    if (!now.count(key)) events.push_back({2, key, pair});
+  for (const auto& [key, pair] : now) events.push_back({contacts_.count(key) ? 1 : 0, key, pair});
+  contacts_ = std::move(now);
+  for (const Event& e : events) {
+    // A hook may have switched a collider off: its pairs are gone already.
+    if (e.kind != 2 && !contacts_.count(e.key)) continue;
+    if (e.kind == 2 && (!Alive(e.pair.a) || !Alive(e.pair.b))) continue;
+    Deliver(e.pair, e.kind);
+  }
+}
+
+bool PhysicsWorld::Alive(const Collider* c) const {
+  return std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end() ||
+         std::find(leaving_.begin(), leaving_.end(), c) != leaving_.end();
+}
+
+namespace {
+void Receivers(Collider& c, std::vector<std::shared_ptr<Object>>& out) {
+  auto add = [&](GameObject& go) {
+    for (const auto& comp : go.components())
+      if (comp->componentType().isScript() && (comp->componentType().hooks() & kHookTrigger) && comp->alive())
+        out.push_back(comp);
+  };
+  add(c.gameObject());
+  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) add(b->gameObject());
+}
+}  // namespace
+
+void PhysicsWorld::Deliver(const Pair& p, int kind) {
+  static const char* names[] = {".OnTriggerEnter", ".OnTriggerStay", ".OnTriggerExit"};
+  for (int side = 0; side < 2; ++side) {
+    Collider& self = side == 0 ? *p.a : *p.b;
+    Collider& other = side == 0 ? *p.b : *p.a;
+    if (!self.alive() || !other.alive()) continue;
+    std::vector<std::shared_ptr<Object>> receivers;
+    Receivers(self, receivers);
+    for (auto& r : receivers) {
+      auto* mb = static_cast<MonoBehaviour*>(static_cast<Component*>(r.get()));
+      if (!mb->alive()) continue;
+      // An earlier hook may have ended this contact (its exit went out then).
+      if (kind != 2 && !contacts_.count(PairKey{p.a->order_, p.b->order_})) return;
+      try {
+        if (kind == 0)
+          mb->OnTriggerEnter(other);
+        else if (kind == 1)
+          mb->OnTriggerStay(other);
+        else
+          mb->OnTriggerExit(other);
+      } catch (...) {
+        Log::CaughtException(mb->componentType().name() + names[kind]);
+      }
+    }
+  }
+}
+
+void PhysicsWorld::DropPairsOf(Collider& c) {
+  for (auto it = contacts_.begin(); it != contacts_.end();)
+    if (it->second.a == &c || it->second.b == &c)
+      it = contacts_.erase(it);
+    else
+      ++it;
+}
+
+void PhysicsWorld::DeliverExitsOf(Collider& c) {
+  std::vector<Pair> gone;
+  for (auto it = contacts_.begin(); it != contacts_.end();)
+    if (it->second.a == &c || it->second.b == &c) {
+      gone.push_back(it->second);
+      it = contacts_.erase(it);
+    } else {
+      ++it;
+    }
+  if (gone.empty()) return;
+  leaving_.push_back(&c);
+  for (const Pair& p : gone) {
+    Collider* other = p.a == &c ? p.b : p.a;
+    if (!Alive(other)) continue;
+    Deliver(p, 2);
+  }
+  leaving_.erase(std::find(leaving_.begin(), leaving_.end(), &c));
+}
+
+// ---- queries ------------------------------------------------------------------
+
+bool PhysicsWorld::QueryAccepts(const Collider& c, int mask, bool triggers) const {
+  if (!c.participating() || !c.enabled()) return false;
+  if (c.isTrigger && !triggers) return false;
+  const int layer = c.gameObject().layer();
+  return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+// Exact overlap of a query volume (sphere or oriented box) with one convex
+// shape, without Bullet's general (and much slower) closest-point search.
+struct QueryVolume {
+  bool sphere = true;
+  btVector3 center;
+  btScalar radius = 0;
+  btMatrix3x3 basis;  // box axes as columns
+  btVector3 half;
+};
+
+namespace {
+
+constexpr btScalar kTouch = 1e-4f;
+
+btVector3 ClosestOnBox(const btTransform& box, const btVector3& half, const btVector3& p) {
+  btVector3 local = box.invXform(p);
+  local.setX(std::clamp(local.x(), -half.x(), half.x()));
+  local.setY(std::clamp(local.y(), -half.y(), half.y()));
+  local.setZ(std::clamp(local.z(), -half.z(), half.z()));
+  return box * local;
+}
+
+btScalar SegmentPointDistance(const btVector3& a, const btVector3& b, const btVector3& p) {
+  btVector3 ab = b - a;
+  btScalar len2 = ab.length2();
+  btScalar t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : 0;
+  return (a + ab * t - p).length();
+}
+
+bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+  const btMatrix3x3& A = a.getBasis();
+  const btMatrix3x3& B = b.getBasis();
+  const btVector3 d = b.getOrigin() - a.getOrigin();
+  btVector3 axes[15];
+  int n = 0;
+  for (int i = 0; i < 3; ++i) axes[n++] = A.getColumn(i);
+  for (int i = 0; i < 3; ++i) axes[n++] = B.getColumn(i);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      btVector3 c = A.getColumn(i).cross(B.getColumn(j));
+      if (c.length2() > 1e-10f) axes[n++] = c.normalized();
+    }
+  for (int k = 0; k < n; ++k) {
+    const btVector3& L = axes[k];
+    btScalar ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += ha[i] * std::abs(A.getColumn(i).dot(L));
+      rb += hb[i] * std::abs(B.getColumn(i).dot(L));
+    }
+    if (std::abs(d.dot(L)) > ra + rb + kTouch) return false;
+  }
+  return true;
+}
+
+// Distance from a segment to a box: convex along the segment, so a ternary
+// search finds its minimum.
+btScalar SegmentBoxDistance(const btVector3& a, const btVector3& b, const btTransform& box, const btVector3& half) {
+  auto dist = [&](btScalar t) {
+    btVector3 p = a.lerp(b, t);
+    return (ClosestOnBox(box, half, p) - p).length();
+  };
+  btScalar lo = 0, hi = 1;
+  for (int i = 0; i < 40; ++i) {
+    btScalar m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (dist(m1) < dist(m2))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  return dist((lo + hi) / 2);
+}
+
+bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const btTransform& pose) {
+  const btTransform qbox(q.basis, q.center);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      if (q.sphere) return (ClosestOnBox(pose, half, q.center) - q.center).length() <= q.radius + kTouch;
+      return BoxesOverlap(qbox, q.half, pose, half);
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+      const btVector3 c = pose.getOrigin();
+      if (q.sphere) return (c - q.center).length() <= q.radius + r + kTouch;
+      return (ClosestOnBox(qbox, q.half, c) - c).length() <= r + kTouch;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(shape);
+      btVector3 axis(0, 0, 0);
+      axis[cap.getUpAxis()] = cap.getHalfHeight();
+      const btVector3 a = pose * axis, b = pose * -axis;
+      if (q.sphere) return SegmentPointDistance(a, b, q.center) <= q.radius + cap.getRadius() + kTouch;
+      return SegmentBoxDistance(a, b, qbox, q.half) <= cap.getRadius() + kTouch;
+    }
+    default:
+      return false;
+  }
+}
+
+struct AabbCollector : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*> objects;
+  bool process(const btBroadphaseProxy* proxy) override {
+    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers) {
+  Sync(false);
+  btVector3 lo, hi;
+  if (q.sphere) {
+    lo = q.center - btVector3(q.radius, q.radius, q.radius);
+    hi = q.center + btVector3(q.radius, q.radius, q.radius);
+  } else {
+    btVector3 ext = q.basis.absolute() * q.half;
+    lo = q.center - ext;
+    hi = q.center + ext;
+  }
+  AabbCollector cb;
+  broadphase_->aabbTest(lo, hi, cb);
+  std::vector<Collider*> out;
+  for (const btCollisionObject* o : cb.objects) {
+    if (o->getUserIndex() == kTagCollider) {
+      auto* c = static_cast<Collider*>(o->getUserPointer());
+      if (QueryAccepts(*c, mask, triggers) && ShapeOverlaps(q, *c->shape_, o->getWorldTransform())) out.push_back(c);
+    } else if (o->getUserIndex() == kTagBody) {
+      auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+      if (b->colliders_.empty()) continue;
+      for (std::size_t i = 0; i < b->colliders_.size(); ++i) {
+        Collider* c = b->colliders_[i];
+        if (!QueryAccepts(*c, mask, triggers)) continue;
+        const btTransform pose = o->getWorldTransform() * b->compound_->getChildTransform(static_cast<int>(i));
+        if (ShapeOverlaps(q, *c->shape_, pose)) out.push_back(c);
+      }
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {
+  QueryVolume q;
+  q.sphere = true;
+  q.center = ToBt(center);
+  q.radius = std::abs(radius);
+  return Overlap(q, mask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& half, const Quaternion& rot,
+                                                int mask, bool triggers) {
+  QueryVolume q;
+  q.sphere = false;
+  q.center = ToBt(center);
+  q.basis = btMatrix3x3(ToBt(glm::normalize(rot)));
+  q.half = ToBt(glm::abs(half));
+  return Overlap(q, mask, triggers);
+}
+
+namespace {
+
+RaycastHit MakeHit(Collider* c, const Vector3& point, const Vector3& normal, float distance) {
+  RaycastHit h;
+  h.collider = c;
+  h.rigidbody = c->attachedRigidbody();
+  h.point = point;
+  h.normal = glm::length(normal) > 0 ? glm::normalize(normal) : normal;
+  h.distance = distance;
+  return h;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  std::function<bool(const Collider&)> accepts;
+  bool all;
+  btVector3 from, to;
+  float length;
+  std::vector<RaycastHit> hits;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, index);
+    if (!c || !accepts(*c)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 p = from.lerp(to, r.m_hitFraction);
+    RaycastHit h = MakeHit(c, FromBt(p), FromBt(n), r.m_hitFraction * length);
+    if (all) {
+      hits.push_back(h);
+      return m_closestHitFraction;
+    }
+    hits.assign(1, h);
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  std::function<bool(const Collider&)> accepts;
+  bool all;
+  float length;
+  std::vector<RaycastHit> hits;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, index);
+    if (!c || !accepts(*c)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    RaycastHit h = MakeHit(c, FromBt(r.m_hitPointLocal), FromBt(n), r.m_hitFraction * length);
+    if (all) {
+      hits.push_back(h);
+      return m_closestHitFraction;
+    }
+    if (!hits.empty() && hits[0].distance <= h.distance) return m_closestHitFraction;
+    hits.assign(1, h);
+    m_closestHitFraction = r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
+void SortHits(std::vector<RaycastHit>& hits) {
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::Ray(const Vector3& from, const Vector3& dir, float maxDistance, int mask,
+                                          bool triggers, bool all) {
+  Sync(false);
+  if (glm::length(dir) <= 0 || !(maxDistance > 0)) return {};
+  const float length = std::min(maxDistance, kMaxQueryDistance);
+  const Vector3 to = from + glm::normalize(dir) * length;
+  RayCollector cb;
+  cb.accepts = [&](const Collider& c) { return QueryAccepts(c, mask, triggers); };
+  cb.all = all;
+  cb.from = ToBt(from);
+  cb.to = ToBt(to);
+  cb.length = length;
+  world_->rayTest(cb.from, cb.to, cb);
+  SortHits(cb.hits);
+  return cb.hits;
+}
+
+std::vector<RaycastHit> PhysicsWorld::Sweep(const Vector3& from, float radius, const Vector3& dir, float maxDistance,
+                                            int mask, bool triggers, bool all) {
+  if (radius <= 0) return Ray(from, dir, maxDistance, mask, triggers, all);
+  Sync(false);
+  if (glm::length(dir) <= 0 || !(maxDistance > 0)) return {};
+  const float length = std::min(maxDistance, kMaxQueryDistance);
+  const Vector3 to = from + glm::normalize(dir) * length;
+  btSphereShape sphere(radius);
+  SweepCollector cb;
+  cb.accepts = [&](const Collider& c) { return QueryAccepts(c, mask, triggers); };
+  cb.all = all;
+  cb.length = length;
+  btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
+  world_->convexSweepTest(&sphere, a, b, cb, 0);
+  SortHits(cb.hits);
+  return cb.hits;
+}
+
+bool PhysicsWorld::TouchingTrigger(Collider& t, std::vector<Collider*>& out) {
+  // Boxes and spheres take the exact tests of the queries; other shapes go
+  // through Bullet's contact test.
+  const btCollisionShape& shape = *t.shape_;
+  const btTransform& pose = t.standalone_->getWorldTransform();
+  QueryVolume q;
+  q.center = pose.getOrigin();
+  if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    q.sphere = false;
+    q.basis = pose.getBasis();
+    q.half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+  } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    q.radius = static_cast<const btSphereShape&>(shape).getRadius();
+  } else {
+    return false;
+  }
+  out = Overlap(q, -1, true);
+  return true;
+}
+
+void PhysicsWorld::BumpLayerMatrix() { ++matrixGeneration; }
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// The per-engine Bullet world behind the physics components (internal).
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+struct QueryVolume;
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+// What a Bullet object stands for.
+struct BodyTag {
+  Collider* collider = nullptr;  // standalone object of one collider
+  Rigidbody* body = nullptr;     // compound of a body's solid colliders
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+
+  // The current engine's world, made (and joined to its frame) on first use.
+  static std::shared_ptr<PhysicsWorld> For(Engine& engine);
+  static PhysicsWorld* Current();
+
+  void AddCollider(Collider& c);
+  // Without deliver (the collider is being freed) its contacts just end.
+  void RemoveCollider(Collider& c, bool deliver = true);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void BodyFlagsChanged(Rigidbody& b);
+  void RefreshGravity();
+
+  void Step(float dt);
+  // Brings poses, shapes and attachments up to date (once per frame unless
+  // forced).
+  void Sync(bool force);
+  void NewFrame() { frameSynced_ = false; }
+
+  btDiscreteDynamicsWorld& dynamics() { return *world_; }
+  Vector3 gravity = {0, -9.81f, 0};
+
+  // Queries.
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int mask, bool triggers);
+  std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& half, const Quaternion& rot, int mask,
+                                    bool triggers);
+  std::vector<RaycastHit> Ray(const Vector3& from, const Vector3& dir, float maxDistance, int mask, bool triggers,
+                              bool all);
+  std::vector<RaycastHit> Sweep(const Vector3& from, float radius, const Vector3& dir, float maxDistance, int mask,
+                                bool triggers, bool all);
+  // The collider a Bullet object (and compound child) stands for.
+  static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+
+  static bool LayersCollide(int a, int b);
+  static bool ignore_[32][32];
+  static bool queriesHitTriggers_;
+  static void BumpLayerMatrix();
+
+ private:
+  struct Pair {
+    Collider* a;
+    Collider* b;
+  };
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+  void RebuildAttachments();
+  void RebuildBody(Rigidbody& b);
+  void InsertBody(Rigidbody& b);
+  void ExtractBody(Rigidbody& b);
+  void InsertStandalone(Collider& c);
+  void ExtractStandalone(Collider& c);
+  void SyncColliderShape(Collider& c);
+  void PushPoses();
+  void PullPoses();
+  void PushStandalone();
+  void DropPairsOf(Collider& c);
+  bool Alive(const Collider* c) const;
+  void FindTriggerPairs(std::map<PairKey, Pair>& out);
+  void DeliverTriggers();
+  bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
+  void Deliver(const Pair& p, int kind);
+  void DeliverExitsOf(Collider& c);
+  std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
+  bool QueryAccepts(const Collider& c, int mask, bool triggers) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Joint*> joints_;
+  std::uint64_t nextOrder_ = 1;
+  bool attachmentsDirty_ = true;
+  bool frameSynced_ = false;
+  std::map<PairKey, Pair> contacts_;
+  std::vector<Collider*> leaving_;
+  std::vector<std::pair<int, Rigidbody*>> pull_;
+  int matrixSeen_ = 0;
+};
+
+}  // namespace engine

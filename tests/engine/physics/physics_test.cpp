@@ -1,0 +1,637 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/physics/physics.h"
+#include "support/scene_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every trigger contact it receives as "Enter:other".
+class TriggerLog : public MonoBehaviour {
+ public:
+  static std::vector<std::string>* sink;
+  void OnTriggerEnter(Collider& c) override { Note("Enter", c); }
+  void OnTriggerStay(Collider& c) override { Note("Stay", c); }
+  void OnTriggerExit(Collider& c) override { Note("Exit", c); }
+  void Note(const char* what, Collider& c) {
+    if (sink) sink->push_back(gameObject().name() + ":" + what + ":" + c.gameObject().name());
+  }
+};
+std::vector<std::string>* TriggerLog::sink = nullptr;
+
+// A script without trigger hooks: must never be visited.
+class Quiet : public MonoBehaviour {
+ public:
+  void Update() override {}
+};
+
+GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = Vector3(1), bool body = false,
+                bool kinematic = false, bool trigger = false) {
+  GameObject* go = GameObject::Create(name);
+  go->transform().position(pos);
+  auto* c = go->AddComponent<BoxCollider>();
+  c->size = size;
+  c->isTrigger = trigger;
+  if (body) {
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->isKinematic(kinematic);
+  }
+  return go;
+}
+
+class PhysicsTest : public testing_support::SceneTest {
+ protected:
+  void SetUp() override { TriggerLog::sink = &events; }
+  void TearDown() override { TriggerLog::sink = nullptr; }
+  std::vector<std::string> Take() {
+    auto e = events;
+    events.clear();
+    return e;
+  }
+  std::vector<std::string> events;
+};
+
+std::string Numbered(const char* prefix, int i) {
+  std::string s(prefix);
+  s += std::to_string(i);
+  return s;
+}
+
+std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+  std::vector<std::string> out;
+  for (Collider* c : cs) out.push_back(c->gameObject().name());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, TriggerEnterStayExitOnLeaving) {
+  GameObject *door = nullptr, *unit = nullptr;
+  Load([&](Scene&) {
+    door = Box("Door", {0, 0, 0}, Vector3(2), true, true, true);
+    door->AddComponent<TriggerLog>();
+    unit = Box("Unit", {5, 0, 0}, Vector3(1), true, true, true);
+    unit->AddComponent<TriggerLog>();
+  });
+  Frames(3);
+  EXPECT_TRUE(Take().empty());
+  unit->transform().position({0.5f, 0, 0});
+  Frames(2);  // two frames hold at least one step
+  auto e = Take();
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[0], "Door:Enter:Unit");
+  EXPECT_EQ(e[1], "Unit:Enter:Door");
+  for (std::size_t i = 2; i < e.size(); ++i) EXPECT_NE(e[i].find(":Stay:"), std::string::npos) << e[i];
+  Frames(3);
+  for (auto& s : Take()) EXPECT_NE(s.find(":Stay:"), std::string::npos) << s;
+  unit->transform().position({9, 0, 0});
+  Frames(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Door:Exit:Unit", "Unit:Exit:Door"}));
+}
+
+TEST_F(PhysicsTest, TriggerExitOnDisableDeactivateAndDestroy) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> end;
+  };
+  std::vector<Case> cases = {
+      {"disable", [](GameObject* g) { g->GetComponent<BoxCollider>()->enabled(false); }},
+      {"deactivate", [](GameObject* g) { g->SetActive(false); }},
+      {"destroy", [](GameObject* g) { Destroy(g); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* unit = nullptr;
+    Load([&](Scene&) {
+      Box("Zone", {0, 0, 0}, Vector3(2), false, false, true)->AddComponent<TriggerLog>();
+      unit = Box("Unit", {0, 0, 0}, Vector3(1), true, true);
+      unit->AddComponent<TriggerLog>();
+    });
+    Frames(3);
+    Take();
+    c.end(unit);
+    Frames(3);
+    auto e = Take();
+    // Destruction waits for the end of the frame: stays may come first.
+    auto first = std::find_if(e.begin(), e.end(), [](auto& s) { return s.find(":Exit:") != std::string::npos; });
+    ASSERT_NE(first, e.end());
+    EXPECT_EQ(*first, "Zone:Exit:Unit");
+    EXPECT_EQ(*(first + 1), "Unit:Exit:Zone");
+    EXPECT_EQ(e.end() - first, 2);  // once for each side, nothing after
+  }
+}
+
+TEST_F(PhysicsTest, StaticTriggerMeetsStaticColliderSilently) {
+  Load([&](Scene&) {
+    Box("Zone", {0, 0, 0}, Vector3(2), false, false, true)->AddComponent<TriggerLog>();
+    Box("Wall", {0, 0, 0})->AddComponent<TriggerLog>();
+  });
+  Frames(5);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PhysicsTest, TriggerOnChildReportsToBodyObjectToo) {
+  GameObject* root = nullptr;
+  Load([&](Scene&) {
+    root = GameObject::Create("Root");
+    root->AddComponent<Rigidbody>()->isKinematic(true);
+    root->AddComponent<TriggerLog>();
+    GameObject* child = Box("Child", {0, 0, 0}, Vector3(1), false, false, true);
+    child->transform().SetParent(&root->transform());
+    child->AddComponent<TriggerLog>();
+    child->AddComponent<Quiet>();
+    Box("Wall", {0, 0, 0})->AddComponent<TriggerLog>();
+  });
+  Frames(2);
+  auto e = Take();
+  EXPECT_NE(std::find(e.begin(), e.end(), "Child:Enter:Wall"), e.end());
+  EXPECT_NE(std::find(e.begin(), e.end(), "Root:Enter:Wall"), e.end());
+  EXPECT_NE(std::find(e.begin(), e.end(), "Wall:Enter:Child"), e.end());
+}
+
+TEST_F(PhysicsTest, QueriesFollowLayerMasksAndIgnoreRaycast) {
+  GameObject *enemy = nullptr, *hidden = nullptr;
+  Load([&](Scene&) {
+    enemy = Box("Enemy", {0, 0, 0});
+    enemy->layer(LayerMask::NameToLayer("Enemy"));
+    hidden = Box("Hidden", {0, 0, 2});
+    hidden->layer(LayerMask::NameToLayer("Ignore Raycast"));
+    Box("Plain", {0, 0, 4});
+  });
+  Frames(1);
+  const int enemyMask = LayerMask::GetMask({"Enemy"});
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 2}, 3)), (std::vector<std::string>{"Enemy", "Plain"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 2}, 3, -1)), (std::vector<std::string>{"Enemy", "Hidden", "Plain"}));
+  EXPECT_EQ(Names(Physics::OverlapBox({0, 0, 2}, Vector3(1, 1, 3), Quaternion(1, 0, 0, 0), enemyMask)),
+            (std::vector<std::string>{"Enemy"}));
+  RaycastHit hit;
+  // From in front: the Ignore Raycast box is skipped by the default set.
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Plain");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  EXPECT_NEAR(glm::distance(hit.normal, Vector3(0, 0, 1)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(hit.point, Vector3(0, 0, 4.5f)), 0, 1e-3f);
+  auto all = Physics::RaycastAll({0, 0, 10}, {0, 0, -1});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].collider->gameObject().name(), "Enemy");
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 10}, 0.1f, {0, 0, -1}, hit, Physics::kInfinity, enemyMask));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Enemy");
+  EXPECT_EQ(Physics::SphereCastAll({0, 0, 10}, 0.1f, {0, 0, -1}).size(), 2u);
+  // A layer change counts at the next query.
+  hidden->layer(0);
+  EXPECT_EQ(Physics::RaycastAll({0, 0, 10}, {0, 0, -1}).size(), 3u);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 1.0f));  // too short
+}
+
+TEST_F(PhysicsTest, TriggersInQueriesFollowTheGlobalSetting) {
+  Load([&](Scene&) { Box("Zone", {0, 0, 0}, Vector3(1), false, false, true); });
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 1u);
+  Physics::queriesHitTriggers(false);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 0u);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, -1, QueryTriggerInteraction::Collide).size(), 1u);
+  Physics::queriesHitTriggers(true);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, -1, QueryTriggerInteraction::Ignore).size(), 0u);
+}
+
+TEST_F(PhysicsTest, OrientedBoxAndOverlapOrderIsStable) {
+  Load([&](Scene&) {
+    for (int i = 0; i < 6; ++i) Box(Numbered("B", i), {static_cast<float>(5 - i) * 0.3f, 0, 0}, Vector3(0.2f));
+  });
+  auto first = Names(Physics::OverlapBox({0.75f, 0, 0}, Vector3(2, 1, 1)));
+  EXPECT_EQ(first, (std::vector<std::string>{"B0", "B1", "B2", "B3", "B4", "B5"}));
+  Frames(10);
+  EXPECT_EQ(Names(Physics::OverlapBox({0.75f, 0, 0}, Vector3(2, 1, 1))), first);
+  // A thin box along x misses everything once turned a quarter about y
+  // except the box at its centre.
+  Quaternion quarter = glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0));
+  EXPECT_EQ(Names(Physics::OverlapBox({0.3f, 0, 0}, Vector3(2, 0.05f, 0.05f), quarter)),
+            (std::vector<std::string>{"B4"}));
+}
+
+TEST_F(PhysicsTest, SphereCastFirstHitAlongPickingRay) {
+  Load([&](Scene&) {
+    Box("Far", {0, 0, -20});
+    Box("Near", {0.3f, 0, -5});
+  });
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.1f, {0, 0, -1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+  EXPECT_NEAR(hit.distance, 4.4f, 0.02f);
+  EXPECT_NEAR(glm::distance(hit.normal, Vector3(0, 0, 1)), 0, 1e-3f);
+  EXPECT_NEAR(hit.point.z, -4.5f, 0.02f);
+  EXPECT_FALSE(Physics::SphereCast({0, 3, 0}, 0.1f, {0, 0, -1}, hit));
+}
+
+TEST_F(PhysicsTest, CompoundChildCollidersBelongToTheBody) {
+  GameObject *root = nullptr, *arm = nullptr;
+  Load([&](Scene&) {
+    root = Box("Root", {0, 5, 0}, Vector3(1), true);
+    arm = Box("Arm", {2, 5, 0}, Vector3(0.5f));
+    arm->transform().SetParent(&root->transform());
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  Frames(1);
+  auto found = Physics::OverlapSphere({2, 5, 0}, 0.3f);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->gameObject().name(), "Arm");
+  EXPECT_EQ(found[0]->attachedRigidbody(), root->GetComponent<Rigidbody>());
+  RunFor(3);
+  // The body landed on its lowest collider and took the arm along.
+  EXPECT_NEAR(arm->transform().position().y - root->transform().position().y, 0, 0.3f);
+  EXPECT_LT(root->transform().position().y, 1.2f);
+}
+
+TEST_F(PhysicsTest, KinematicSwitchKeepsPosition) {
+  GameObject* go = nullptr;
+  Load([&](Scene&) { go = Box("Body", {1, 10, 2}, Vector3(1), true, true); });
+  RunFor(1);
+  EXPECT_EQ(go->transform().position(), Vector3(1, 10, 2));
+  auto* rb = go->GetComponent<Rigidbody>();
+  go->transform().position({3, 10, 2});  // moved by the board while kinematic
+  rb->isKinematic(false);
+  EXPECT_EQ(rb->position(), Vector3(3, 10, 2));
+  Frames(6);
+  const Vector3 fallen = go->transform().position();
+  EXPECT_LT(fallen.y, 10);
+  EXPECT_NEAR(fallen.x, 3, 1e-4f);
+  rb->isKinematic(true);
+  Frames(6);
+  EXPECT_EQ(go->transform().position(), fallen);
+  EXPECT_EQ(rb->velocity(), Vector3(0));
+}
+
+TEST_F(PhysicsTest, VelocityChangeImpulseAndSpeedCap) {
+  Rigidbody* rb = nullptr;
+  Load([&](Scene&) {
+    GameObject* go = Box("Body", {0, 0, 0}, Vector3(1), true);
+    rb = go->GetComponent<Rigidbody>();
+    rb->mass(4);
+    rb->useGravity(false);
+    rb->angularDrag(0);
+  });
+  Frames(1);
+  rb->AddForce({0, 0, -20}, ForceMode::VelocityChange);
+  EXPECT_NEAR(rb->velocity().z, -20, 1e-4f);
+  rb->velocity({0, 0, 0});
+  rb->AddForce({0, 0, -20}, ForceMode::Impulse);
+  EXPECT_NEAR(rb->velocity().z, -5, 1e-4f);  // impulse / mass
+  // Speed cap as the movement code does it: same direction, new length.
+  rb->velocity({9.6f, 0, 7.2f});
+  EXPECT_NEAR(rb->speed(), 12, 1e-4f);
+  rb->velocity(glm::normalize(rb->velocity()) * 8.0f);
+  EXPECT_NEAR(rb->speed(), 8, 1e-4f);
+  EXPECT_NEAR(rb->velocity().x / rb->velocity().z, 9.6f / 7.2f, 1e-4f);
+  Frames(3);
+  EXPECT_NEAR(rb->speed(), 8, 1e-3f);  // no drag, no gravity
+  rb->drag(5);
+  Frames(3);
+  EXPECT_LT(rb->speed(), 8);
+}
+
+TEST_F(PhysicsTest, ConstraintMasksFreezeAxes) {
+  struct Case {
+    int mask;
+    bool moveX, moveY, turn;
+  };
+  const Case cases[] = {{kConstraintsNone, true, true, true},
+                        {kFreezePosition, false, false, true},
+                        {kFreezeRotation, true, true, false},
+                        {kFreezeAll, false, false, false},
+                        {kFreezePositionY, true, false, true}};
+  EXPECT_EQ(kFreezePosition, 14);
+  EXPECT_EQ(kFreezeRotation, 112);
+  EXPECT_EQ(kFreezeAll, 126);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    Rigidbody* rb = nullptr;
+    Load([&](Scene&) {
+      rb = Box("Body", {0, 10, 0}, Vector3(1), true)->GetComponent<Rigidbody>();
+      rb->constraints(c.mask);
+    });
+    Frames(1);
+    rb->AddForce({3, 0, 0}, ForceMode::VelocityChange);
+    rb->AddTorque({0, 0, 5}, ForceMode::VelocityChange);
+    Frames(10);
+    const Transform& t = rb->transform();
+    EXPECT_EQ(std::abs(t.position().x) > 0.1f, c.moveX);
+    EXPECT_EQ(std::abs(t.position().y - 10) > 0.1f, c.moveY);
+    EXPECT_EQ(std::abs(glm::angle(t.rotation())) > 0.05f, c.turn);
+  }
+}
+
+TEST_F(PhysicsTest, HingeSpringReturnsToItsTarget) {
+  GameObject* arm = nullptr;
+  HingeJoint* hinge = nullptr;
+  Load([&](Scene&) {
+    GameObject* base = Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
+    arm = Box("Arm", {0, 1, 0}, Vector3(0.2f, 1, 0.2f), true);
+    hinge = arm->AddComponent<HingeJoint>();
+    hinge->connectedBody = base->GetComponent<Rigidbody>();
+    hinge->anchor = {0, 0.5f, 0};
+    hinge->axis = {0, 0, 1};
+    hinge->useSpring = true;
+    hinge->spring({50, 2, 0});
+  });
+  Frames(2);
+  arm->GetComponent<Rigidbody>()->AddTorque({0, 0, 8}, ForceMode::VelocityChange);
+  Frames(3);
+  EXPECT_GT(std::abs(hinge->angle()), 3.0f);
+  RunFor(4);
+  EXPECT_NEAR(hinge->angle(), 0, 2.0f);
+  hinge->spring({50, 2, 30});
+  RunFor(4);
+  EXPECT_NEAR(hinge->angle(), 30, 4.0f);
+  // The anchor stays put: the arm's top is still at the base.
+  EXPECT_NEAR(glm::length(arm->transform().TransformPoint({0, 0.5f, 0}) - Vector3(0, 1.5f, 0)), 0, 0.05f);
+}
+
+namespace {
+// Three bodies held by two hinges, kinematic and frozen until released.
+std::vector<Rigidbody*> Puppet(Vector3 at) {
+  std::vector<Rigidbody*> bodies;
+  GameObject* prev = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* part = Box(Numbered("Part", i), at + Vector3(0, 1.0f - 0.6f * i, 0), Vector3(0.3f, 0.5f, 0.3f),
+                           true, true);
+    auto* rb = part->GetComponent<Rigidbody>();
+    rb->constraints(kFreezeAll);
+    if (prev) {
+      auto* h = part->AddComponent<HingeJoint>();
+      h->connectedBody = prev->GetComponent<Rigidbody>();
+      h->anchor = {0, 0.3f, 0};
+      h->axis = {0, 0, 1};
+      h->useSpring = true;
+      h->spring({100, 0.2f, 0});
+    }
+    bodies.push_back(rb);
+    prev = part;
+  }
+  return bodies;
+}
+}  // namespace
+
+TEST_F(PhysicsTest, RagdollFallsWhenReleased) {
+  std::vector<Rigidbody*> bodies;
+  Load([&](Scene&) {
+    bodies = Puppet({0, 3, 0});
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  Frames(10);
+  for (auto* rb : bodies) rb->isKinematic(false);
+  Frames(10);
+  EXPECT_NEAR(bodies[0]->transform().position().y, 4, 1e-4f);  // still frozen
+  for (auto* rb : bodies) rb->constraints(kConstraintsNone);
+  bodies[0]->AddForce({2, 0, 0}, ForceMode::VelocityChange);
+  RunFor(3);
+  for (auto* rb : bodies) EXPECT_LT(rb->transform().position().y, 1.5f);
+  // The joints still hold the parts together.
+  EXPECT_LT(glm::distance(bodies[0]->position(), bodies[1]->position()), 1.0f);
+  EXPECT_LT(glm::distance(bodies[1]->position(), bodies[2]->position()), 1.0f);
+}
+
+TEST_F(PhysicsTest, JointsSurviveKinematicSwitches) {
+  std::vector<Rigidbody*> bodies;
+  Load([&](Scene&) { bodies = Puppet({0, 3, 0}); });
+  for (auto* rb : bodies) rb->constraints(0);
+  bodies[0]->isKinematic(true);
+  bodies[1]->isKinematic(false);
+  bodies[2]->isKinematic(false);
+  RunFor(1);
+  bodies[1]->isKinematic(true);
+  bodies[1]->isKinematic(false);
+  RunFor(2);
+  // Hanging from the kinematic top part, not fallen away.
+  EXPECT_LT(glm::distance(bodies[0]->position(), bodies[2]->position()), 1.6f);
+  EXPECT_GT(bodies[2]->position().y, 2.0f);
+}
+
+TEST_F(PhysicsTest, SpringJointPullsTowardsRestLength) {
+  GameObject* ball = nullptr;
+  Load([&](Scene&) {
+    GameObject* anchor = Box("Anchor", {0, 0, 0}, Vector3(0.2f), true, true);
+    ball = GameObject::Create("Ball");
+    ball->transform().position({1, 0, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.1f;
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->useGravity(false);
+    rb->drag(1);
+    auto* s = ball->AddComponent<SpringJoint>();
+    s->connectedBody = anchor->GetComponent<Rigidbody>();
+    s->spring = 40;
+    s->damper = 1;
+  });
+  Frames(2);
+  ball->GetComponent<Rigidbody>()->velocity({3, 0, 0});
+  RunFor(6);
+  EXPECT_NEAR(ball->transform().position().x, 1, 0.05f);
+}
+
+TEST_F(PhysicsTest, LayerCollisionMatrix) {
+  GameObject* body = nullptr;
+  Load([&](Scene&) {
+    body = Box("Body", {0, 2, 0}, Vector3(1), true);
+    body->layer(LayerMask::NameToLayer("Dead"));
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Dead"), 0);
+  RunFor(1.5f);
+  EXPECT_LT(body->transform().position().y, -1);  // fell through
+  Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Dead"), 0, false);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(7, 0));
+}
+
+namespace {
+std::vector<float> RunPuppets() {
+  Engine e;
+  std::vector<Rigidbody*> bodies;
+  e.SetBuildList({{"Run", [&](Scene&) {
+                     for (int i = 0; i < 4; ++i) {
+                       auto p = Puppet({i * 0.5f, 2, 0});
+                       bodies.insert(bodies.end(), p.begin(), p.end());
+                     }
+                     Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+                   }}});
+  e.LoadSceneNow(0);
+  for (auto* rb : bodies) {
+    rb->constraints(0);
+    rb->isKinematic(false);
+  }
+  bodies[0]->AddForce({3, 1, 0}, ForceMode::VelocityChange);
+  for (int i = 0; i < 120; ++i) e.Frame(1.0f / 60);
+  std::vector<float> out;
+  for (auto* rb : bodies) {
+    Vector3 p = rb->transform().position();
+    Quaternion q = rb->transform().rotation();
+    out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+  }
+  return out;
+}
+}  // namespace
+
+TEST(PhysicsDeterminism, TwoRunsGiveTheSamePoses) {
+  auto a = RunPuppets();
+  auto b = RunPuppets();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+TEST_F(PhysicsTest, ClonesCopyDescribedFields) {
+  GameObject* copy = nullptr;
+  Load([&](Scene&) {
+    GameObject* go = Box("Orig", {0, 0, 0}, Vector3(2, 3, 4), true);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->mass(7);
+    rb->constraints(kFreezeRotation);
+    copy = Instantiate(go);
+  });
+  EXPECT_EQ(copy->GetComponent<BoxCollider>()->size, Vector3(2, 3, 4));
+  EXPECT_EQ(copy->GetComponent<Rigidbody>()->mass(), 7);
+  EXPECT_EQ(copy->GetComponent<Rigidbody>()->constraints(), kFreezeRotation);
+}
+
+TEST_F(PhysicsTest, BodyBelowAMovingBodyKeepsItsOwnPose) {
+  GameObject *parent = nullptr, *child = nullptr;
+  Load([&](Scene&) {
+    parent = Box("Parent", {0, 5, 0}, Vector3(1), true);
+    child = Box("Child", {3, 1.0f, 0}, Vector3(1), true);
+    child->transform().SetParent(&parent->transform());
+    Box("Ground", {0, -0.5f, 0}, Vector3(1, 1, 1));
+    Box("Shelf", {3, 0, 0}, Vector3(1, 1, 1));
+  });
+  RunFor(2);
+  EXPECT_LT(parent->transform().position().y, 1);
+  EXPECT_NEAR(child->transform().position().y, 1, 0.05f);  // resting on its shelf
+  EXPECT_NEAR(child->transform().position().x, 3, 0.05f);
+}
+
+TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
+  Load([&](Scene&) {
+    GameObject* cap = GameObject::Create("Capsule");
+    auto* c = cap->AddComponent<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->height = 2;
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform().position({5, 0, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  });
+  const Quaternion none(1, 0, 0, 0);
+  const Quaternion tilted = glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1));
+  struct Case {
+    const char* what;
+    bool box;
+    Vector3 at;
+    float size;  // radius or half size
+    Quaternion rot;
+    size_t hits;
+  };
+  const Case cases[] = {
+      // The capsule spans y -1..1, its caps included.
+      {"sphere at the capsule's cap", false, {0, 1.05f, 0}, 0.1f, none, 1},
+      {"sphere above the cap", false, {0, 1.2f, 0}, 0.1f, none, 0},
+      {"sphere at the capsule's side", false, {0.7f, 0, 0}, 0.25f, none, 1},
+      {"box clear of the side", true, {0.8f, 0, 0}, 0.25f, none, 0},
+      {"box touching the side", true, {0.7f, 0, 0}, 0.25f, none, 1},
+      {"turned box's corner in the cap", true, {0, 1.4f, 0}, 0.3f, tilted, 1},
+      {"straight box above the cap", true, {0, 1.4f, 0}, 0.3f, none, 0},
+      {"turned box beside the ball", true, {5.95f, 0.0f, 0}, 0.3f, tilted, 0},
+      {"box face on the ball", true, {5.7f, 0, 0}, 0.25f, none, 1},
+      {"sphere on the ball", false, {5.9f, 0, 0}, 0.45f, none, 1},
+      {"sphere near the ball", false, {6.1f, 0, 0}, 0.5f, none, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto found = c.box ? Physics::OverlapBox(c.at, Vector3(c.size), c.rot) : Physics::OverlapSphere(c.at, c.size);
+    EXPECT_EQ(found.size(), c.hits);
+  }
+}
+
+namespace {
+// Switches its own trigger off on the first stay, as the door does once it
+// opens.
+class ClosesOnStay : public MonoBehaviour {
+ public:
+  int enters = 0, stays = 0, exits = 0;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+  void OnTriggerStay(Collider&) override {
+    ++stays;
+    GetComponent<BoxCollider>()->enabled(false);
+  }
+  void OnTriggerExit(Collider&) override { ++exits; }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, HookSwitchingItsTriggerOffGetsOneExit) {
+  ClosesOnStay* door = nullptr;
+  Load([&](Scene&) {
+    GameObject* d = Box("Door", {0, 0, 0}, Vector3(2), true, true, true);
+    door = d->AddComponent<ClosesOnStay>();
+    Box("A", {0.5f, 0, 0}, Vector3(0.5f), true, true)->AddComponent<TriggerLog>();
+    Box("B", {-0.5f, 0, 0}, Vector3(0.5f), true, true)->AddComponent<TriggerLog>();
+  });
+  Frames(10);
+  EXPECT_EQ(door->enters, 2);
+  EXPECT_EQ(door->stays, 1);  // the second pair's stay is gone with the collider
+  EXPECT_EQ(door->exits, 2);
+  auto e = Take();
+  EXPECT_EQ(std::count(e.begin(), e.end(), "A:Exit:Door"), 1);
+  EXPECT_EQ(std::count(e.begin(), e.end(), "B:Exit:Door"), 1);
+  EXPECT_EQ(e.back().find(":Exit:") != std::string::npos, true) << testing::PrintToString(e);
+}
+
+TEST_F(PhysicsTest, CapsuleAndSphereTriggersReportContacts) {
+  Load([&](Scene&) {
+    GameObject* cap = GameObject::Create("Capsule");
+    auto* c = cap->AddComponent<CapsuleCollider>();
+    c->isTrigger = true;
+    c->direction = 0;  // lying along x, reaching x = +-1
+    cap->AddComponent<TriggerLog>();
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform().position({0, 5, 0});
+    auto* s = ball->AddComponent<SphereCollider>();
+    s->isTrigger = true;
+    ball->AddComponent<TriggerLog>();
+    Box("Body", {1.2f, 0, 0}, Vector3(0.5f), true, true);
+    Box("Other", {0, 5.7f, 0}, Vector3(0.5f), true, true);
+  });
+  Frames(2);
+  auto e = Take();
+  EXPECT_NE(std::find(e.begin(), e.end(), "Capsule:Enter:Body"), e.end()) << testing::PrintToString(e);
+  EXPECT_NE(std::find(e.begin(), e.end(), "Ball:Enter:Other"), e.end()) << testing::PrintToString(e);
+}
+
+TEST_F(PhysicsTest, HingeLimitsAndManualAnchor) {
+  GameObject* arm = nullptr;
+  HingeJoint* hinge = nullptr;
+  Load([&](Scene&) {
+    GameObject* base = Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
+    arm = Box("Arm", {0, 1, 0}, Vector3(0.2f, 1, 0.2f), true);
+    hinge = arm->AddComponent<HingeJoint>();
+    hinge->connectedBody = base->GetComponent<Rigidbody>();
+    hinge->anchor = {0, 0.5f, 0};
+    hinge->axis = {0, 0, 1};
+    hinge->useLimits = true;
+    hinge->limits({-20, 20});
+  });
+  Frames(2);
+  EXPECT_NEAR(glm::distance(hinge->connectedAnchor, Vector3(0, -0.5f, 0)), 0, 1e-4f);  // in the base's space
+  arm->GetComponent<Rigidbody>()->AddTorque({0, 0, 20}, ForceMode::VelocityChange);
+  float widest = 0;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    widest = std::max(widest, std::abs(hinge->angle()));
+  }
+  EXPECT_GT(widest, 15);
+  EXPECT_LT(widest, 23);
+  // The game's re-anchoring: the connected anchor keeps its place, so the arm
+  // moves until its new anchor point meets it.
+  hinge->SetAutoConfigureConnectedAnchor(false);
+  hinge->SetAnchor({0, -0.7f, 0});
+  arm->GetComponent<Rigidbody>()->drag(5);
+  RunFor(3);
+  EXPECT_NEAR(glm::distance(arm->transform().TransformPoint({0, -0.7f, 0}), Vector3(0, 1.5f, 0)), 0, 0.05f);
+}
