@@ -20,8 +20,10 @@ namespace {
 std::vector<std::string> Events() {
   std::vector<std::string> out;
   for (const auto& e : AnalyticsLog::Recent()) {
-    std::string s = e["client"].get<std::string>() + ":" + e["event"].get<std::string>();
-    if (!e["parameters"].empty()) s += " " + e["parameters"].dump();
+    // Appended piece by piece: g++ 12 warns falsely on the chained form.
+    std::string s = e["client"].get<std::string>();
+    s.append(":").append(e["event"].get<std::string>());
+    if (!e["parameters"].empty()) s.append(" ").append(e["parameters"].dump());
     out.push_back(s);
   }
   return out;
