@@ -15,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/ui_pass.h"
 #include "engine/render/window.h"
+#include "util/components.h"
 
 namespace app {
 namespace {
@@ -102,6 +103,12 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     return 1;
   }
   engine::RenderSystem system(engine, *renderer);
+  // The screenshot tool of the utility library captures through this system.
+  Project::Utils::CaptureScreenShot::SetRenderSystem(engine, &system);
+  struct Unregister {
+    engine::Engine& e;
+    ~Unregister() { Project::Utils::CaptureScreenShot::SetRenderSystem(e, nullptr); }
+  } unregister{engine};
   FocusPause pause(engine);
   window->SetListener(&pause);
   // By default, the first frame after start-up: the first scene hands over to
