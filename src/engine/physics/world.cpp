@@ -1,5 +1,6 @@
 #include "engine/physics/world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -836,6 +837,9 @@ RaycastHit MakeHit(Collider* c, const Vector3& point, const Vector3& normal, flo
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
+  // The default convex ray test misses a face when the ray starts within the
+  // shape's margin of it; the GJK cast does not.
+  RayCollector() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
   std::function<bool(const Collider&)> accepts;
   bool all;
   btVector3 from, to;

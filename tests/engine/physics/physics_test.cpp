@@ -635,3 +635,28 @@ TEST_F(PhysicsTest, HingeLimitsAndManualAnchor) {
   RunFor(3);
   EXPECT_NEAR(glm::distance(arm->transform().TransformPoint({0, -0.7f, 0}), Vector3(0, 1.5f, 0)), 0, 0.05f);
 }
+
+namespace {
+
+// A ray that starts just outside a face still meets it, at the face.
+TEST_F(PhysicsTest, RaysStartingJustAboveAFaceHitIt) {
+  Load([](Scene& s) {
+    GameObject* ground = s.CreateGameObject("Ground");
+    ground->transform().localScale({10, 1, 10});
+    ground->AddComponent<BoxCollider>();
+    GameObject* ball = s.CreateGameObject("Ball");
+    ball->transform().position({5, 0, 0});
+    ball->AddComponent<SphereCollider>();
+  });
+  Frames(1);
+  for (float above : {0.001f, 0.01f, 0.02f, 0.05f, 1.0f}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f + above, 0}, {0, -1, 0}, hit, 2.0f)) << above;
+    EXPECT_NEAR(hit.distance, above, 1e-3f) << above;
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f) << above;
+    ASSERT_TRUE(Physics::Raycast({5, 0.5f + above, 0}, {0, -1, 0}, hit, 2.0f)) << above;
+    EXPECT_NEAR(hit.point.y, 0.5f, 2e-3f) << above;
+  }
+}
+
+}  // namespace
