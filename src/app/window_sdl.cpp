@@ -20,7 +20,8 @@
 namespace app {
 namespace {
 
-// Time stops while the window has no focus and runs on as it was on return.
+// Time and sound stop while the window has no focus and go on as they were
+// on return.
 class FocusPause : public engine::WindowListener {
  public:
   explicit FocusPause(engine::Engine& e) : engine_(e) {}
@@ -28,9 +29,11 @@ class FocusPause : public engine::WindowListener {
     if (!focused && !paused_) {
       saved_ = engine_.timeScale;
       engine_.timeScale = 0;
+      engine::Audio::pause(true);
       paused_ = true;
     } else if (focused && paused_) {
       engine_.timeScale = saved_;
+      engine::Audio::pause(false);
       paused_ = false;
     }
   }

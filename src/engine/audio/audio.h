@@ -22,6 +22,10 @@ class Audio {
   // The running engine's back end (starts sound if needed).
   static AudioBackend backend();
   static int playingVoices();
+  // While paused (the window lost its focus) nothing sounds and no voice
+  // moves on; sources keep their place and go on when unpaused. Process-wide.
+  static bool pause();
+  static void pause(bool paused);
 
   // Silent back end only: mixes the next `frames` stereo frames into `out`
   // (interleaved) and moves playback on by as much, as the device would.

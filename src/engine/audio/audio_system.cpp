@@ -23,6 +23,8 @@ std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>& Registry() {
   return *r;
 }
 
+std::atomic<bool> gPaused{false};
+
 void Callback(void* user, Uint8* stream, int bytes) {
   auto* sys = static_cast<AudioSystem*>(user);
   const int frames = bytes / static_cast<int>(sizeof(float) * Audio::kOutputChannels);
@@ -166,7 +168,7 @@ void AudioSystem::Step(Voice& v, double clipFrames) {
 }
 
 void AudioSystem::Advance(double seconds) {
-  if (!(seconds > 0)) return;
+  if (!(seconds > 0) || gPaused) return;
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)
     if (!v.done) Step(v, seconds * v.clip->frequency() * v.pitch);
@@ -174,6 +176,7 @@ void AudioSystem::Advance(double seconds) {
 
 void AudioSystem::Mix(float* out, int frames) {
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * Audio::kOutputChannels, 0.0f);
+  if (gPaused) return;
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
     if (v.done) continue;
@@ -205,6 +208,8 @@ void AudioSystem::Mix(float* out, int frames) {
 // ---- public face --------------------------------------------------------------
 
 void Audio::PreferBackend(AudioBackend backend) { gPreferred = backend; }
+bool Audio::pause() { return gPaused; }
+void Audio::pause(bool paused) { gPaused = paused; }
 AudioBackend Audio::preferredBackend() { return gPreferred; }
 AudioBackend Audio::backend() { return AudioSystem::Of(Engine::Current()).backend(); }
 int Audio::playingVoices() { return AudioSystem::Of(Engine::Current()).VoiceCount(); }

@@ -267,3 +267,20 @@ TEST(SdlHapticsTest, TheRecorderStaysUnlessARumbleDeviceIsFound) {
   EXPECT_EQ(Haptics::device() == recorder, !found);
   Haptics::UseRecorder();
 }
+
+TEST_F(AudioTest, PausedAudioHoldsItsPlaceAndGoesOnWhenUnpaused) {
+  src->clip = Tone(0.2f);
+  src->Play();
+  RunFor(0.05f);
+  Audio::pause(true);
+  const float held = src->time();
+  Frames(30);  // half a second with no focus
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_FLOAT_EQ(src->time(), held);
+  std::vector<float> out;
+  Audio::Render(out, 64);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float f) { return f == 0; }));
+  Audio::pause(false);
+  RunFor(0.2f);
+  EXPECT_FALSE(src->isPlaying());
+}
