@@ -13,6 +13,8 @@
 #include "analytics/analytics_handler.h"
 #include "app/render_types.h"
 #include "engine/platform/player_prefs.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/input_module.h"
 #include "levels/first_scene.h"
 #include "levels/scene_progression.h"
@@ -148,6 +150,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   auto previousInt = std::signal(SIGINT, OnSignal);
   auto previousTerm = std::signal(SIGTERM, OnSignal);
   if (!options.frames) out << "breachline: running headless until interrupted (Ctrl+C)" << std::endl;
+  // The same frames as in a window, with a renderer that draws nothing.
+  engine::HeadlessRenderer renderer;
+  engine::RenderSystem renderSystem(engine, renderer);
   const float dt = static_cast<float>(options.fixedDt);
   for (long long frame = 0; !stopRequested && (!options.frames || frame < *options.frames); ++frame) engine.Frame(dt);
   std::signal(SIGINT, previousInt);
