@@ -1,4 +1,5 @@
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_program.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -89,65 +90,6 @@ void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0)
 const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
-GLenum BlendFactor(int f) {
-  switch (f) {
-    case 0: return GL_ZERO;
-    case 1: return GL_ONE;
-    case 2: return GL_DST_COLOR;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_DST_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_COLOR;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_SRC_ALPHA_SATURATE;
-    case 10: return GL_ONE_MINUS_SRC_ALPHA;
-    default: return GL_ONE;
-  }
-}
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
@@ -279,9 +221,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
                                           std::to_string(minor));
   std::unique_ptr<GLRenderer> r(new GLRenderer());
   State& s = *r->s_;
-  s.lit = Link(kLitVertex, kLitFragment, err);
+  s.lit = LinkProgram(kLitVertex, kLitFragment, err);
   if (!s.lit) return fail(err);
-  s.depth = Link(kDepthVertex, kDepthFragment, err);
+  s.depth = LinkProgram(kDepthVertex, kDepthFragment, err);
   if (!s.depth) return fail(err);
   auto loc = [&](const char* name) { return glGetUniformLocation(s.lit, name); };
   s.u = {loc("uModel"),          loc("uNormalMatrix"), loc("uViewProjection"), loc("uLightViewProjection"),
@@ -523,7 +465,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
     glEnable(GL_BLEND);
     for (const DrawItem& it : s.blended) {
       const Material& m = it.renderer->material;
-      glBlendFuncSeparate(BlendFactor(m.srcBlend()), BlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
       drawItem(it, false);
     }

@@ -1,4 +1,5 @@
 #include "engine/render/overlay_batch.h"
+#include "engine/render/gl_program.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -52,63 +53,13 @@ void main() {
 }
 )";
 
-GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("overlay shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
-
-unsigned GlBlendFactor(int f) {
-  switch (f) {
-    case 0: return GL_ZERO;
-    case 1: return GL_ONE;
-    case 2: return GL_DST_COLOR;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_DST_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_COLOR;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_SRC_ALPHA_SATURATE;
-    case 10: return GL_ONE_MINUS_SRC_ALPHA;
-    default: return GL_ONE;
-  }
-}
 
 std::unique_ptr<OverlayBatch> OverlayBatch::Create(std::string* error) {
   std::string why;
-  GLuint v = CompileShader(GL_VERTEX_SHADER, kVertex, why);
-  GLuint f = v ? CompileShader(GL_FRAGMENT_SHADER, kFragment, why) : 0;
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    if (error) *error = why;
-    return nullptr;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    if (error) *error = std::string("overlay program: ") + log;
-    glDeleteProgram(p);
+  const GLuint p = LinkProgram(kVertex, kFragment, why);
+  if (!p) {
+    if (error) *error = "overlay " + why;
     return nullptr;
   }
   std::unique_ptr<OverlayBatch> b(new OverlayBatch);

@@ -60,7 +60,4 @@ class OverlayBatch {
   int drawCalls_ = 0;
 };
 
-// GL blend factor for the material's blend-factor number (as in Material).
-unsigned GlBlendFactor(int factor);
-
 }  // namespace engine
