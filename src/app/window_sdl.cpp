@@ -3,6 +3,7 @@
 
 #include "app/window.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/sdl_haptics.h"
 #include "engine/camera/camera.h"
 #include "engine/core/screen.h"
 #include "engine/effects/effects_system.h"
@@ -90,7 +91,10 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
   FocusPause::SetScreenSize(window->drawableWidth(), window->drawableHeight());
   // A window plays sound; without a sound device the silent back end takes over.
-  if (!capture) engine::Audio::PreferBackend(engine::AudioBackend::Device);
+  if (!capture) {
+    engine::Audio::PreferBackend(engine::AudioBackend::Device);
+    engine::UseSystemHaptics();  // a rumble device where there is one
+  }
   // Both systems exist before the first frame: the passes never make them
   // from inside the engine's render stage.
   std::weak_ptr<engine::EffectsSystem> effects = engine::EffectsSystem::For(engine);
