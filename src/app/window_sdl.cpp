@@ -60,8 +60,7 @@ class FocusPause : public engine::WindowListener {
   }
 
   static void SetScreenSize(int width, int height) {
-    engine::Screen::SetSize(width, height);
-    engine::Camera::SetScreenSize(width, height);
+    engine::Screen::SetSize(width, height);  // cameras read it
     engine::Canvas::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   }
 

@@ -6,12 +6,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 namespace {
-int gScreenWidth = 720;
-int gScreenHeight = 1280;
-
 // Cameras taking part, per engine, in the order they started. An engine that
 // goes drops its scenes without deactivating them: the handles then read empty.
 std::vector<std::pair<Engine*, Ref<Camera>>>& Active() {
@@ -28,12 +26,9 @@ void Forget(const Camera* c) {
 float TanHalf(float fovDegrees) { return std::tan(glm::radians(std::clamp(fovDegrees, 1e-3f, 179.0f)) * 0.5f); }
 }  // namespace
 
-void Camera::SetScreenSize(int width, int height) {
-  gScreenWidth = std::max(1, width);
-  gScreenHeight = std::max(1, height);
-}
-int Camera::screenWidth() { return gScreenWidth; }
-int Camera::screenHeight() { return gScreenHeight; }
+void Camera::SetScreenSize(int width, int height) { Screen::SetSize(std::max(1, width), std::max(1, height)); }
+int Camera::screenWidth() { return Screen::width(); }
+int Camera::screenHeight() { return Screen::height(); }
 
 void Camera::OnActivate() {
   Forget(this);
@@ -57,8 +52,8 @@ std::vector<Camera*> Camera::allCameras() {
   return out;
 }
 
-float Camera::pixelWidth() const { return std::max(1e-3f, rect.width * static_cast<float>(gScreenWidth)); }
-float Camera::pixelHeight() const { return std::max(1e-3f, rect.height * static_cast<float>(gScreenHeight)); }
+float Camera::pixelWidth() const { return std::max(1e-3f, rect.width * static_cast<float>(Screen::width())); }
+float Camera::pixelHeight() const { return std::max(1e-3f, rect.height * static_cast<float>(Screen::height())); }
 float Camera::aspect() const { return pixelWidth() / pixelHeight(); }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
@@ -93,13 +88,13 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
 }
 
 Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
-  return {(rect.x + v.x * rect.width) * static_cast<float>(gScreenWidth),
-          (rect.y + v.y * rect.height) * static_cast<float>(gScreenHeight), v.z};
+  return {(rect.x + v.x * rect.width) * static_cast<float>(Screen::width()),
+          (rect.y + v.y * rect.height) * static_cast<float>(Screen::height()), v.z};
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
-  return {(s.x / static_cast<float>(gScreenWidth) - rect.x) / std::max(rect.width, 1e-6f),
-          (s.y / static_cast<float>(gScreenHeight) - rect.y) / std::max(rect.height, 1e-6f), s.z};
+  return {(s.x / static_cast<float>(Screen::width()) - rect.x) / std::max(rect.width, 1e-6f),
+          (s.y / static_cast<float>(Screen::height()) - rect.y) / std::max(rect.height, 1e-6f), s.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {

@@ -32,8 +32,8 @@ class Camera : public BuiltinBehaviour {
         .Field("depth", &Camera::depth);
   }
 
-  // The window's size in pixels; the window sets it, headless runs keep the
-  // portrait default.
+  // The screen's size in pixels (engine::Screen: the window sets it,
+  // headless runs keep the portrait default).
   static void SetScreenSize(int width, int height);
   static int screenWidth();
   static int screenHeight();

@@ -17,7 +17,7 @@ class CameraTest : public testing_support::SceneTest {
       cam = go->AddComponent<Camera>();
     });
   }
-  void TearDown() override { Camera::SetScreenSize(720, 1280); }
+  void TearDown() override { Camera::SetScreenSize(540, 960); }  // the portrait default
   Camera* cam = nullptr;
 };
 

@@ -44,6 +44,17 @@ GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = Vector3(1),
   return go;
 }
 
+// An arm hanging from a fixed base on a hinge about z at the arm's top.
+HingeJoint* HangingArm(GameObject*& arm) {
+  GameObject* base = Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
+  arm = Box("Arm", {0, 1, 0}, Vector3(0.2f, 1, 0.2f), true);
+  auto* hinge = arm->AddComponent<HingeJoint>();
+  hinge->connectedBody = base->GetComponent<Rigidbody>();
+  hinge->anchor = {0, 0.5f, 0};
+  hinge->axis = {0, 0, 1};
+  return hinge;
+}
+
 class PhysicsTest : public testing_support::SceneTest {
  protected:
   void SetUp() override { TriggerLog::sink = &events; }
@@ -328,12 +339,7 @@ TEST_F(PhysicsTest, HingeSpringReturnsToItsTarget) {
   GameObject* arm = nullptr;
   HingeJoint* hinge = nullptr;
   Load([&](Scene&) {
-    GameObject* base = Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
-    arm = Box("Arm", {0, 1, 0}, Vector3(0.2f, 1, 0.2f), true);
-    hinge = arm->AddComponent<HingeJoint>();
-    hinge->connectedBody = base->GetComponent<Rigidbody>();
-    hinge->anchor = {0, 0.5f, 0};
-    hinge->axis = {0, 0, 1};
+    hinge = HangingArm(arm);
     hinge->useSpring = true;
     hinge->spring({50, 2, 0});
   });
@@ -608,12 +614,7 @@ TEST_F(PhysicsTest, HingeLimitsAndManualAnchor) {
   GameObject* arm = nullptr;
   HingeJoint* hinge = nullptr;
   Load([&](Scene&) {
-    GameObject* base = Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
-    arm = Box("Arm", {0, 1, 0}, Vector3(0.2f, 1, 0.2f), true);
-    hinge = arm->AddComponent<HingeJoint>();
-    hinge->connectedBody = base->GetComponent<Rigidbody>();
-    hinge->anchor = {0, 0.5f, 0};
-    hinge->axis = {0, 0, 1};
+    hinge = HangingArm(arm);
     hinge->useLimits = true;
     hinge->limits({-20, 20});
   });
