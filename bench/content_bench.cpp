@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "board/config_assets.h"
+#include "game/board/config_assets.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
 #include "engine/core/engine.h"

@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
-#include "board/configs.h"
+#include "game/board/configs.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-#include "levels/first_scene.h"
+#include "game/levels/first_scene.h"
 
 #include "analytics/analytics_clients.h"
 #include "engine/core/engine.h"

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "board/id_manager.h"
-#include "board/spawn_point.h"
+#include "game/board/id_manager.h"
+#include "game/board/spawn_point.h"
 #include "engine/platform/player_prefs.h"
 #include "framework/injection/mono_di.h"
 #include "persistence/pref_keys.h"
-#include "board/save_units.h"
+#include "game/board/save_units.h"
 #include "support/scene_fixture.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "board/configs.h"
+#include "game/board/configs.h"
 
 const UnitCharacteristics* UnitLevelConfig::ForLevel(int level) const {
   if (level < 1 || level > MaximumLevel()) return nullptr;

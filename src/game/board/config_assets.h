@@ -2,7 +2,7 @@
 // Makes the config records known to the content loader. Header-only so the
 // board's library does not depend on the loader; the executable and the tools
 // that read content call it.
-#include "board/configs.h"
+#include "game/board/configs.h"
 #include "engine/assets/value_converter.h"
 
 inline void RegisterBoardConfigs() {

@@ -1,6 +1,6 @@
 #pragma once
 // One board position: its identifier and the fighter standing on it.
-#include "board/unit.h"
+#include "game/units/unit.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "framework/injection/injected_mono.h"

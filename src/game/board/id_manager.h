@@ -3,7 +3,7 @@
 // level; at run time `spawnPoints` is the order in which the board is saved.
 #include <vector>
 
-#include "board/spawn_point.h"
+#include "game/board/spawn_point.h"
 #include "engine/core/mono_behaviour.h"
 #include "engine/core/ref.h"
 

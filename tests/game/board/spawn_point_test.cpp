@@ -1,7 +1,7 @@
 // A spawn point and the fighter standing on it.
 #include <gtest/gtest.h>
 
-#include "board/spawn_point.h"
+#include "game/board/spawn_point.h"
 #include "framework/injection/mono_di.h"
 #include "support/scene_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "levels/scene_progression.h"
+#include "game/levels/scene_progression.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"

@@ -1,4 +1,4 @@
-#include "board/spawn_numbering.h"
+#include "game/board/spawn_numbering.h"
 
 #include <gtest/gtest.h>
 

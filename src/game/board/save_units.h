@@ -3,7 +3,7 @@
 // in the order of IDManager.spawnPoints, as JSON under "unitlist".
 #include <optional>
 
-#include "board/id_manager.h"
+#include "game/board/id_manager.h"
 #include "engine/core/ref.h"
 #include "framework/injection/injected_mono.h"
 #include "framework/signals/signals.h"

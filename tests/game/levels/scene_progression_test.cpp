@@ -9,7 +9,7 @@
 #include "engine/platform/player_prefs.h"
 #include <set>
 #include "framework/injection/mono_di.h"
-#include "levels/scene_progression.h"
+#include "game/levels/scene_progression.h"
 #include "persistence/pref_keys.h"
 #include "support/scene_fixture.h"
 
@@ -147,7 +147,7 @@ TEST_F(SceneProgressionTest, AStoredIndexOfZeroOrBelowMeansTheFirstLevel) {
 
 #include "engine/core/screen.h"
 #include "engine/render/render_settings.h"
-#include "levels/first_scene.h"
+#include "game/levels/first_scene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // client, the frame rate, then the level the player has reached.
 #include "engine/core/routine.h"
 #include "framework/injection/injected_mono.h"
-#include "levels/scene_progression.h"
+#include "game/levels/scene_progression.h"
 
 namespace Template::Scripts::Levels {
 

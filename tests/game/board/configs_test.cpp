@@ -1,4 +1,4 @@
-#include "board/configs.h"
+#include "game/board/configs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "board/spawn_point.h"
+#include "game/board/spawn_point.h"
 
 #include "engine/core/game_object.h"
 

@@ -1,4 +1,4 @@
-#include "board/save_units.h"
+#include "game/board/save_units.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
