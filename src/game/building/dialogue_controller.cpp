@@ -10,8 +10,9 @@ void DialogueController::OnSyncStart() { FadeTo(0, 0); }
 void DialogueController::Update() {
   // Upright and facing the camera whatever its owner does.
   const engine::Quaternion upright = engine::EulerToQuaternion(engine::Vector3(0, 0, 0));
-  if (dialogueText) dialogueText->transform().rotation(upright);
+  // The card first: the line usually sits below it.
   if (dialoguePopUp) dialoguePopUp->transform().rotation(upright);
+  if (dialogueText) dialogueText->transform().rotation(upright);
 }
 
 void DialogueController::FadeTo(float alpha, float duration) {
