@@ -1,0 +1,27 @@
+#include "engine/assets/registry.h"
+#include "engine/assets/value_converter.h"
+#include "game/building/citizen.h"
+#include "game/building/dialogue_config.h"
+#include "game/building/dialogue_controller.h"
+#include "game/building/door_controller.h"
+#include "game/building/floor_manager_player.h"
+#include "game/building/section_floor_controller.h"
+#include "game/building/section_manager_enemy.h"
+#include "game/building/ui_disabler.h"
+#include "game/building/window_controller.h"
+#include "game/register_types.h"
+
+void RegisterBuildingTypes() {
+  using engine::assets::RegisterComponent;
+  engine::assets::RegisterBuiltinValues();
+  RegisterBoardTypes();
+  engine::assets::RegisterRecord<DialogueConfig>("DialogueConfig", true);
+  RegisterComponent<SectionManagerEnemy>();
+  RegisterComponent<SectionFloorController>();
+  RegisterComponent<FloorManagerPlayer>();
+  RegisterComponent<DoorController>();
+  RegisterComponent<WindowController>();
+  RegisterComponent<Citizen>();
+  RegisterComponent<DialogueController>();
+  RegisterComponent<UIDisabler>();
+}
