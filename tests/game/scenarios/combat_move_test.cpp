@@ -1,0 +1,91 @@
+// Bullets and hops in the small fight scene.
+#include "engine/physics/physics.h"
+#include "game/scenarios/assault_fixture.h"
+#include "game/units/bullet.h"
+#include "game/units/move_controller_player_unit.h"
+#include "game/units/shooting_combat.h"
+
+namespace assault_test {
+namespace {
+
+class CombatMoveTest : public AssaultScene {
+ protected:
+  Bullet* Fire(const engine::Vector3& at, bool moveRight) {
+    auto* shooter = Get<ShootingCombat>("PlayerSide/Floor 0/Shooter A");
+    if (!shooter || !shooter->bullet) {
+      ADD_FAILURE() << "the shooter has no bullet template";
+      return nullptr;
+    }
+    Bullet* b = engine::Instantiate(shooter->bullet.get());
+    b->transform().position(at);
+    b->MoveBullet(3, moveRight);
+    return b;
+  }
+};
+
+TEST_F(CombatMoveTest, ABulletFliesStraightAndDiesAfterFourSeconds) {
+  StartFight();
+  const engine::Vector3 start(-26, 6, 0);  // open air, nothing to meet
+  engine::Ref<Bullet> b(Fire(start, false));
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->CompareTag("PlayerBullet"));
+  RunFor(1);
+  ASSERT_TRUE(b);
+  // Along -x only, at the template's speed: no gravity, no aim.
+  EXPECT_NEAR(b->transform().position().x, start.x - b->time * 1.0f, b->time * 2 * kFrame);
+  EXPECT_FLOAT_EQ(b->transform().position().y, start.y);
+  RunFor(2.9f);
+  EXPECT_TRUE(b) << "alive before its four seconds";
+  RunFor(0.2f);
+  EXPECT_FALSE(b) << "gone after four seconds without a hit";
+}
+
+TEST_F(CombatMoveTest, ABulletDiesOnTheDoorAndHurtsNobodyBehindIt) {
+  StartFight();
+  Unit* behind = Fighter("Building/Section 0/Floor 0/Enemy A");
+  const int hp = behind->hp;
+  engine::Ref<Bullet> b(Fire({-3, 1.1f, 0}, true));
+  ASSERT_TRUE(b);
+  float lastX = b->transform().position().x;
+  for (int i = 0; i < 60 && b; ++i) {
+    lastX = b->transform().position().x;
+    Frames(1);
+  }
+  EXPECT_FALSE(b) << "the door's volume stops it";
+  EXPECT_LT(lastX, 0.0f) << "it never got past the door";
+  RunFor(1);
+  EXPECT_EQ(behind->hp, hp);
+}
+
+TEST_F(CombatMoveTest, AFreePlayerFighterHopsEveryDelayPlusTheFrameOfItsNextPass) {
+  // Alone on open ground: nothing in its stop zone, no entrance near.
+  Unit* u = Fighter("PlayerSide/Floor 0/Melee A");
+  u->transform().position({-26, 0.6f, 0});
+  auto* move = u->GetComponent<MoveControllerPlayerUnit>();
+  ASSERT_NE(move, nullptr);
+  ASSERT_NEAR(move->moveControllerConfig->delay, 0.4f, 1e-6);
+  auto* rb = u->GetComponent<engine::Rigidbody>();
+  StartFight();
+
+  // A hop is a velocity change of `move` along +x; nothing else speeds the fighter up.
+  std::vector<long long> hops;
+  float vx = rb->velocity().x;
+  for (int i = 0; i < 60 * 5 && (hops.empty() || engine.frameCount < hops.front() + 120); ++i) {
+    Frames(1);
+    const float now = rb->velocity().x;
+    if (now - vx > 0.5f * move->moveControllerConfig->move.x) hops.push_back(engine.frameCount);
+    vx = now;
+  }
+  ASSERT_FALSE(hops.empty()) << "the fighter never hopped";
+  // At 60 frames a second a pass is the 0.4 s wait (24 frames) and one frame
+  // for the pass to test its start condition again: 25 frames, so 5 hops in
+  // the 2 s (120 frames) from the first.
+  std::vector<long long> within;
+  for (long long f : hops)
+    if (f < hops.front() + 120) within.push_back(f);
+  EXPECT_EQ(within.size(), 5u);
+  for (std::size_t i = 1; i < within.size(); ++i) EXPECT_EQ(within[i] - within[i - 1], 25) << "hop " << i;
+}
+
+}  // namespace
+}  // namespace assault_test
