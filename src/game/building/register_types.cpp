@@ -1,4 +1,8 @@
 #include "engine/assets/registry.h"
+#include "engine/audio/audio_source.h"
+#include "engine/effects/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "engine/assets/value_converter.h"
 #include "game/building/citizen.h"
 #include "game/building/dialogue_config.h"
@@ -15,6 +19,15 @@ void RegisterBuildingTypes() {
   using engine::assets::RegisterComponent;
   engine::assets::RegisterBuiltinValues();
   RegisterBoardTypes();
+  // Engine components our fields point at, whether or not content can create them yet.
+  engine::assets::Converters::Ensure<engine::Ref<engine::ParticleSystem>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::ParticleSystem>>>();
+  engine::assets::Converters::Ensure<engine::Ref<engine::AudioSource>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::AudioSource>>>();
+  engine::assets::Converters::Ensure<engine::Ref<engine::Image>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::Image>>>();
+  engine::assets::Converters::Ensure<engine::Ref<engine::Text>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::Text>>>();
   engine::assets::RegisterRecord<DialogueConfig>("DialogueConfig", true);
   RegisterComponent<SectionManagerEnemy>();
   RegisterComponent<SectionFloorController>();

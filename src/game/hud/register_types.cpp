@@ -1,4 +1,6 @@
 #include "engine/assets/registry.h"
+#include "engine/ui/text.h"
+#include "engine/assets/value_converter.h"
 #include "game/hud/flying_text.h"
 #include "game/hud/money_system.h"
 #include "game/hud/money_text.h"
@@ -7,6 +9,9 @@
 void RegisterHudTypes() {
   using engine::assets::RegisterComponent;
   RegisterBoardTypes();
+  // Engine components our fields point at, whether or not content can create them yet.
+  engine::assets::Converters::Ensure<engine::Ref<engine::Text>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::Text>>>();
   RegisterComponent<MoneySystem>();
   RegisterComponent<MoneyText>();
   RegisterComponent<FlyingText>();

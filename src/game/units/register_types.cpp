@@ -1,4 +1,8 @@
 #include "engine/assets/registry.h"
+#include "engine/audio/audio_source.h"
+#include "engine/effects/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "engine/assets/value_converter.h"
 #include "game/register_types.h"
 #include "game/units/attack_controller.h"
@@ -26,6 +30,15 @@ void RegisterUnitsTypes() {
   engine::assets::RegisterBuiltinValues();
   // The board's records first: a fighter's fields refer to them.
   RegisterBoardTypes();
+  // Engine components our fields point at, whether or not content can create them yet.
+  engine::assets::Converters::Ensure<engine::Ref<engine::ParticleSystem>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::ParticleSystem>>>();
+  engine::assets::Converters::Ensure<engine::Ref<engine::AudioSource>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::AudioSource>>>();
+  engine::assets::Converters::Ensure<engine::Ref<engine::Image>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::Image>>>();
+  engine::assets::Converters::Ensure<engine::Ref<engine::Text>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::Text>>>();
   engine::assets::RegisterEnum<UnitType>({{"Melee", UnitType::Melee}, {"Shooting", UnitType::Shooting}});
   RegisterRecord<GizmosConfig>("GizmosConfig", true);
   RegisterRecord<MoveControllerConfig>("MoveControllerConfig", true);
