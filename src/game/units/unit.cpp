@@ -97,8 +97,8 @@ void Unit::SetLevel() {
       attackRange = c->attackRange;
       attackSpeed = c->attackSpeed;
       moneyReward = c->moneyReward;
-    } else {
-      engine::Log::Warning("Unit {}: no characteristics for level {}; it keeps its values", name(), unitLevel);
+    } else if (unitLevelConfig) {
+      engine::Log::Warning("Unit {}: the level config has no entries; it keeps its values", name());
     }
   }
   startHp = hp;
