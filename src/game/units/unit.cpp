@@ -126,7 +126,12 @@ void Unit::OnStartFight(const OnStartGame&) {
     return;
   }
   engine::Tweens::Rotate(model->transform(), engine::Vector3(0, 0, 0), 0.3f).OnComplete([self] {
-    if (self && self->_unitPhysicsController) self->_unitPhysicsController->PhysicsState(false);
+    if (!self) return;
+    // The joints were made while the model stood turned for the board; made
+    // again in the fight pose, they do not tear the body round when it loosens.
+    for (engine::HingeJoint* hinge : self->GetComponentsInChildren<engine::HingeJoint>())
+      hinge->SetAnchor(hinge->anchor);
+    if (self->_unitPhysicsController) self->_unitPhysicsController->PhysicsState(false);
   });
 }
 
