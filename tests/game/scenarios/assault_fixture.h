@@ -19,6 +19,7 @@
 #include "game/levels/game_state_controller.h"
 #include "game/units/attack_controller.h"
 #include "game/units/enemy.h"
+#include "game/units/health_system.h"
 #include "game/units/unit.h"
 #include "game/units/unit_container.h"
 
@@ -134,15 +135,14 @@ class AssaultScene : public ::testing::Test {
     events.Add("fight on");
   }
 
-  // A fighter's death as its health reports it: hp at zero and the signal.
+  // A blow no armour holds: the fighter dies as any fighter does.
   void Kill(Unit* u) {
     ASSERT_NE(u, nullptr);
-    u->hp = 0;
-    u->gameObject().tag("Dead");
-    bus->Fire(OnUnitDie{.IsPlayerUnit = u->isPlayerUnit || !u->GetComponent<Enemy>(),
-                        .IsEnemyUnit = u->GetComponent<Enemy>() != nullptr,
-                        .SectorID = u->GetComponent<Enemy>() ? u->sectionOfUnit : 0,
-                        .FloorID = u->floorID});
+    auto* health = u->GetComponent<HealthSystem>();
+    ASSERT_NE(health, nullptr);
+    health->DecreaseHP(u->hp + u->armor + 1, false);
+    ASSERT_LE(u->hp, 0);
+    ASSERT_TRUE(u->CompareTag("Dead"));
   }
 
   engine::LogCapture log;

@@ -2,6 +2,8 @@
 #include "engine/physics/physics.h"
 #include "game/scenarios/assault_fixture.h"
 #include "game/units/bullet.h"
+#include "game/units/interact_zone_controller.h"
+#include "game/units/melee_combat.h"
 #include "game/units/move_controller_player_unit.h"
 #include "game/units/shooting_combat.h"
 
@@ -20,6 +22,18 @@ class CombatMoveTest : public AssaultScene {
     b->transform().position(at);
     b->MoveBullet(3, moveRight);
     return b;
+  }
+  // The section's first floor opens, as its door's kick does; its enemies
+  // come alive 0.3 s later.
+  void OpenBottomRoom() {
+    At("Building/Section 0/Floor 0/Door/Panel")->SetActive(false);
+    bus->Fire(OnOpenDoor{.DoorSector = 0, .DoorFloor = 0});
+    RunFor(0.4f);
+  }
+  void Place(Unit* u, engine::Vector3 at) {
+    auto* rb = u->GetComponent<engine::Rigidbody>();
+    rb->MovePosition(at);
+    rb->velocity({0, 0, 0});
   }
 };
 
@@ -85,6 +99,66 @@ TEST_F(CombatMoveTest, AFreePlayerFighterHopsEveryDelayPlusTheFrameOfItsNextPass
     if (f < hops.front() + 120) within.push_back(f);
   EXPECT_EQ(within.size(), 5u);
   for (std::size_t i = 1; i < within.size(); ++i) EXPECT_EQ(within[i] - within[i - 1], 25) << "hop " << i;
+}
+
+
+TEST_F(CombatMoveTest, AMeleeStrikeHurtsOnlyTheFirstEnemyTheZoneReturns) {
+  StartFight();
+  OpenBottomRoom();
+  Unit* fighter = Fighter("PlayerSide/Floor 0/Melee A");
+  Unit* a = Fighter("Building/Section 0/Floor 0/Enemy A");
+  Unit* b = Fighter("Building/Section 0/Floor 0/Enemy B");
+  Unit* c = Fighter("Building/Section 0/Floor 0/Enemy C");
+  // All three in the box; the first in the world's order stands farthest.
+  // Held still on open ground, away from the others.
+  for (Unit* u : {fighter, a, b, c}) u->GetComponent<engine::Rigidbody>()->isKinematic(true);
+  Place(fighter, {-24, 0.6f, 0});
+  Place(a, {-23.3f, 0.6f, 0.6f});
+  Place(b, {-23.3f, 0.6f, -0.6f});
+  Place(c, {-23.25f, 0.6f, 0});
+  Frames(2);
+  auto zone = fighter->GetComponent<InteractZoneController>()->AttackColliders();
+  ASSERT_GE(zone.size(), 3u);
+  ASSERT_EQ(&zone.front()->gameObject(), &a->gameObject()) << "the world answers in the order the colliders joined";
+  auto* melee = fighter->GetComponent<MeleeCombat>();
+  ASSERT_TRUE(melee->isFighting);
+
+  const int hpA = a->hp, hpB = b->hp, hpC = c->hp;
+  // A loss counter that lags behind the five fighters still standing is
+  // resynced by the next strike.
+  state->remainingPlayerUnits = 1;
+  melee->StartAttack();  // the strike event of the attack animation
+  EXPECT_EQ(state->remainingPlayerUnits, 5);
+  EXPECT_EQ(a->hp, hpA - fighter->damage);
+  EXPECT_EQ(b->hp, hpB) << "one victim per strike";
+  EXPECT_EQ(c->hp, hpC) << "nearest, but not first";
+  melee->StartAttack();
+  EXPECT_EQ(a->hp, hpA - 2 * fighter->damage);
+  EXPECT_EQ(b->hp + c->hp, hpB + hpC);
+}
+
+TEST_F(CombatMoveTest, AShotHitsTheFirstEnemyOnItsWayAndOnlyOnce) {
+  StartFight();
+  OpenBottomRoom();
+  Unit* shooter = Fighter("PlayerSide/Floor 0/Shooter A");
+  Unit* nearer = Fighter("Building/Section 0/Floor 0/Enemy A");
+  Unit* behind = Fighter("Building/Section 0/Floor 0/Enemy B");
+  for (Unit* u : {shooter, nearer, behind}) u->GetComponent<engine::Rigidbody>()->isKinematic(true);
+  Place(shooter, {-22, 0.6f, 0});
+  Place(nearer, {-19.5f, 0.6f, 0});
+  Place(behind, {-18.9f, 0.6f, 0});
+  Frames(2);
+  auto* gun = shooter->GetComponent<ShootingCombat>();
+  ASSERT_TRUE(gun->isFighting);
+  const int hpNear = nearer->hp, hpBehind = behind->hp;
+  gun->StartAttack();
+  RunFor(1);
+  EXPECT_EQ(nearer->hp, hpNear - shooter->damage) << events.Text();
+  EXPECT_EQ(behind->hp, hpBehind) << "the bullet flies on for 0.1 s after its hit, harmless";
+  std::size_t bullets = 0;
+  for (engine::GameObject* r : engine.activeScene().GetRootGameObjects())
+    if (r->GetComponent<Bullet>()) ++bullets;
+  EXPECT_EQ(bullets, 0u) << "destroyed after its hit";
 }
 
 }  // namespace
