@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "game/units/hop_rules.h"
 #include "game/units/interact_zone_controller.h"
+#include "game/units/sound_clips.h"
 #include "game/units/unit.h"
 
 void MoveControllerEnemyUnit::OnSyncStart() {
@@ -22,7 +23,7 @@ engine::Vector3 MoveControllerEnemyUnit::MoveVector() const {
 }
 
 void MoveControllerEnemyUnit::StartFight(const OnStartGame& signal) {
-  if (_audioSource && soundsConfig) _audioSource->volume = soundsConfig->unitJumpVolume;
+  if (_audioSource && soundsConfig) SetUpSource(*_audioSource, soundsConfig->unitJump, soundsConfig->unitJumpVolume);
   enableMoveByInteractable = false;
   gameStarted = signal.IsGameStarted;
 }

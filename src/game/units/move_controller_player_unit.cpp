@@ -8,11 +8,12 @@
 #include "framework/time/wait_system.h"
 #include "game/units/hop_rules.h"
 #include "game/units/interact_zone_controller.h"
+#include "game/units/sound_clips.h"
 #include "game/units/shooting_combat.h"
 #include "game/units/unit.h"
 
 void MoveControllerPlayerUnit::OnSyncStart() {
-  if (audioSource && soundsConfig) audioSource->volume = soundsConfig->unitJumpVolume;
+  if (audioSource && soundsConfig) SetUpSource(*audioSource, soundsConfig->unitJump, soundsConfig->unitJumpVolume);
   _interactZoneController = GetComponent<InteractZoneController>();
   _unit = GetComponent<Unit>();
   _unitStartYHeight = transform().localPosition().y;

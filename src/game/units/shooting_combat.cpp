@@ -6,10 +6,12 @@
 #include "engine/physics/physics.h"
 #include "game/units/bullet.h"
 #include "game/units/interact_zone_controller.h"
+#include "game/units/sound_clips.h"
 #include "game/units/unit.h"
 
 void ShootingCombat::OnSyncStart() {
-  if (audioSource && soundsConfig) audioSource->volume = soundsConfig->shooterAttackVolume;
+  if (audioSource && soundsConfig)
+    SetUpSource(*audioSource, soundsConfig->shooterAttack, soundsConfig->shooterAttackVolume);
 }
 
 void ShootingCombat::OnStartGame(const ::OnStartGame&) { ApplyAnimationSpeed(); }
