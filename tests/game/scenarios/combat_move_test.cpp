@@ -4,6 +4,7 @@
 #include "game/units/bullet.h"
 #include "game/units/interact_zone_controller.h"
 #include "game/units/melee_combat.h"
+#include "game/units/move_controller_enemy_unit.h"
 #include "game/units/move_controller_player_unit.h"
 #include "game/units/shooting_combat.h"
 
@@ -159,6 +160,75 @@ TEST_F(CombatMoveTest, AShotHitsTheFirstEnemyOnItsWayAndOnlyOnce) {
   for (engine::GameObject* r : engine.activeScene().GetRootGameObjects())
     if (r->GetComponent<Bullet>()) ++bullets;
   EXPECT_EQ(bullets, 0u) << "destroyed after its hit";
+}
+
+TEST_F(CombatMoveTest, AFightingFighterIsHeldInPlaceOnlyOnALongFrame) {
+  StartFight();
+  OpenBottomRoom();
+  Unit* fighter = Fighter("PlayerSide/Floor 0/Melee A");
+  Unit* enemy = Fighter("Building/Section 0/Floor 0/Enemy A");
+  for (Unit* u : {fighter, enemy}) u->GetComponent<engine::Rigidbody>()->isKinematic(true);
+  Place(fighter, {-24, 0.6f, 0});
+  Place(enemy, {-23.3f, 0.6f, 0});
+  Frames(2);
+  auto* rb = fighter->GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(fighter->GetComponent<MeleeCombat>()->isFighting);
+  rb->drag(5);
+  engine.Frame(0.2f);
+  EXPECT_FLOAT_EQ(rb->drag(), 5) << "on the ground and free to strike, the drag is left alone";
+  engine.Frame(0.25f);
+  EXPECT_FLOAT_EQ(rb->drag(), 100) << "a long frame holds the fighter on its target";
+  Place(enemy, {-10, 0.6f, 0});
+  Frames(2);
+  EXPECT_FALSE(fighter->GetComponent<MeleeCombat>()->isFighting);
+  EXPECT_FLOAT_EQ(rb->drag(), 0.3f);
+}
+
+TEST_F(CombatMoveTest, EnemiesMoveAndStrikeOnlyOnceTheirRoomIsOpen) {
+  StartFight();
+  Unit* victim = Fighter("PlayerSide/Floor 0/Melee A");
+  Unit* byDoor = Fighter("Building/Section 0/Floor 0/Enemy A");
+  Unit* byWindow = Fighter("Building/Section 0/Floor 1/Enemy D");
+  auto* doorMove = byDoor->GetComponent<MoveControllerEnemyUnit>();
+  auto* windowMove = byWindow->GetComponent<MoveControllerEnemyUnit>();
+  // An enemy with a player fighter in its reach before its room opens.
+  for (Unit* u : {victim, byDoor}) u->GetComponent<engine::Rigidbody>()->isKinematic(true);
+  Place(victim, {-24.7f, 0.6f, 0});
+  Place(byDoor, {-24, 0.6f, 0});
+  Frames(2);
+  const int hp = victim->hp;
+  byDoor->GetComponent<MeleeCombat>()->StartAttack();
+  EXPECT_EQ(victim->hp, hp) << "no strike from a closed room";
+  EXPECT_FALSE(doorMove->enableMoveByInteractable);
+
+  bus->Fire(IsWindow{.WindowID = 1, .SectorID = 1});  // another section's window
+  bus->Fire(OnOpenDoor{.DoorSector = 1, .DoorFloor = 0});  // another section's door
+  bus->Fire(OnOpenDoor{.DoorSector = 0, .DoorFloor = 2});  // another floor's door
+  EXPECT_FALSE(doorMove->enableMoveByInteractable);
+  EXPECT_FALSE(windowMove->enableMoveByInteractable);
+  bus->Fire(OnOpenDoor{.DoorSector = 0, .DoorFloor = 0});
+  EXPECT_TRUE(doorMove->enableMoveByInteractable) << "through a door, at once";
+  bus->Fire(IsWindow{.WindowID = 1, .SectorID = 0});
+  RunFor(1.4f);
+  EXPECT_FALSE(windowMove->enableMoveByInteractable);
+  RunFor(0.2f);
+  EXPECT_TRUE(windowMove->enableMoveByInteractable) << "through a window, 1.5 s later";
+  byDoor->GetComponent<MeleeCombat>()->StartAttack();
+  EXPECT_EQ(victim->hp, hp - byDoor->damage);
+}
+
+TEST_F(CombatMoveTest, TheDefeatLineSkipsATargetWithoutABubble) {
+  StartFight();
+  OpenBottomRoom();
+  Unit* fighter = Fighter("PlayerSide/Floor 0/Melee A");
+  Unit* enemy = Fighter("Building/Section 0/Floor 0/Enemy A");
+  for (Unit* u : {fighter, enemy}) u->GetComponent<engine::Rigidbody>()->isKinematic(true);
+  Place(fighter, {-24, 0.6f, 0});
+  Place(enemy, {-23.3f, 0.6f, 0});
+  Frames(2);
+  state->remainingPlayerUnits = 0;  // the loss: the last enemy faced would speak
+  RunFor(0.5f);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "these enemies carry no speech bubble";
 }
 
 }  // namespace
