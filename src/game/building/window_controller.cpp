@@ -39,8 +39,7 @@ engine::Routine WindowController::OnSyncLastCallRoutine() {
 engine::Routine WindowController::GoThroughWindow() {
   // A window without glass has nothing to break.
   if (!_health) co_return;
-  engine::Ref<HealthSystem> health = _health;
-  co_await engine::WaitUntil([health] { return !health || health->hp <= 0; });
+  co_await engine::WaitUntil([this] { return !_health || _health->hp <= 0; });
   _broken = true;
   if (_moveControllerPlayerUnit) _moveControllerPlayerUnit->isNearOfInteractable = false;
   if (_audioSource) _audioSource->Play();

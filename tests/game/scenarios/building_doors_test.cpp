@@ -9,6 +9,7 @@
 #include "game/building/floor_manager_player.h"
 #include "game/units/unit.h"
 #include "game/units/unit_container.h"
+#include "engine/core/layers.h"
 
 namespace building_test {
 namespace {
@@ -39,6 +40,20 @@ TEST_F(NumberingTest, SectionsFloorsFightersAndCitizensAreNumberedBeforeTheFirst
   // The saved rescue is keyed by the citizen's place in the whole building.
   EXPECT_EQ(CitizenOf(0, 2)->RescueKey(), "RESCUE0");
   EXPECT_EQ(CitizenOf(1, 1)->RescueKey(), "RESCUE1");
+
+  // 0.1 s in, the floors hand their numbers to their doors and windows.
+  RunFor(0.12f);
+  for (int s = 0; s < 2; ++s)
+    for (int f = 0; f < 3; ++f) {
+      SCOPED_TRACE(FloorPath(s, f));
+      if ((s + f) % 2 == 0) {
+        EXPECT_EQ(Door(s, f)->doorSector, s);
+        EXPECT_EQ(Door(s, f)->doorFloor, f);
+      } else {
+        EXPECT_EQ(Window(s, f)->sectorId, s);
+        EXPECT_EQ(Window(s, f)->windowId, f);
+      }
+    }
 
   auto* player = Get<FloorManagerPlayer>("PlayerSide");
   ASSERT_EQ(player->floors.size(), 3u);
@@ -85,8 +100,29 @@ TEST_F(DoorTest, TheFirstFighterIsHeldUntilEveryFloorIsReadyThenKicksOnce) {
   EXPECT_EQ(opened.size(), 1u) << Events();
 }
 
+// With the assault's own flags: the opened door sets its room's enemies
+// loose and, a moment later, on the layer the fighters search.
+TEST_F(DoorTest, TheOpenedDoorReleasesTheEnemiesOfItsRoomOnly) {
+  RunFor(0.3f);
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  state->isAttack = true;
+  engine::GameObject* enemy = At(FloorPath(0, 0) + "/Enemy A");
+  auto* body = enemy->GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(body->isKinematic());
+  const int enemyLayer = engine::LayerMask::NameToLayer("Enemy");
+  EXPECT_NE(enemy->layer(), enemyLayer) << "no target while its room is shut";
+  Place("Fighter A", AtEntrance(0, 0));
+  RunUntil([&] { return !opened.empty(); }, Door(0, 0)->waitToOpen + 1);
+  ASSERT_EQ(opened.size(), 1u) << Events();
+  Frames(1);
+  EXPECT_FALSE(body->isKinematic()) << "the room's enemies move and fight";
+  RunFor(0.35f);
+  EXPECT_EQ(enemy->layer(), enemyLayer) << "and are targets for the fighters";
+  RunFor(2);
+  EXPECT_EQ(opened.size(), 1u) << Events();
+}
+
 TEST_F(DoorTest, ADoorOfASectionThatIsNotCurrentIgnoresFighters) {
-  if (!EntrancesNumbered()) GTEST_SKIP() << "the floor containers hand no numbers to their doors and windows";
   DoorController* door = Door(1, 1);
   Fight(0);
   Ready(true);
@@ -105,7 +141,6 @@ TEST_F(DoorTest, ADoorOfASectionThatIsNotCurrentIgnoresFighters) {
 }
 
 TEST_F(DoorTest, AWindowOpenedInTheSectionLetsTheDoorOpenWithoutReadiness) {
-  if (!EntrancesNumbered()) GTEST_SKIP() << "the floor containers hand no numbers to their doors and windows";
   DoorController* door = Door(0, 2);
   Fight(0);
   Place("Fighter D", AtEntrance(0, 2));

@@ -155,17 +155,6 @@ class BuildingScene : public ::testing::Test {
     return {6.0f * section + 3.0f, 3.0f * floor + 0.25f, 0};
   }
 
-  // The doors and windows get their numbers from their floor containers
-  // 0.1 s into the level; without that hand-over the entrance tests have
-  // nothing to check.
-  bool EntrancesNumbered() {
-    RunFor(0.15f);
-    DoorController* door = Door(1, 1);
-    WindowController* window = Window(1, 2);
-    return door && window && door->doorSector == 1 && door->doorFloor == 1 && window->sectorId == 1 &&
-           window->windowId == 2;
-  }
-
   // The fight is on and the assault stands at `section`.
   void Fight(int section) {
     RunFor(0.3f);

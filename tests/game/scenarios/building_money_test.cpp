@@ -19,26 +19,26 @@ TEST_F(MoneyTest, ABagPaysOnceStaysTakenOnAReplayAndIsBackOnTheNextLevel) {
   EXPECT_EQ(Bag(0)->ID, 0);
   EXPECT_EQ(Bag(1)->ID, 1);
   MoneyBag* bag = Bag(0);
+  const int before = money->PlayerMoney();
   Place("Fighter A", AtBag(0));
   Frames(3);
   ASSERT_TRUE(bag->moneyTaken);
-  FlyingText* reward = bag->flyingText.get();
-  ASSERT_NE(reward, nullptr);
-  EXPECT_TRUE(reward->gameObject().activeSelf());
-  EXPECT_EQ(reward->countOfMoney, bag->reward);
+  EXPECT_EQ(money->PlayerMoney(), before + bag->reward) << "the flying text credits the reward";
   EXPECT_EQ(engine::PlayerPrefs::GetInt("TAKE_STATUS0", 0), 1);
-  reward->countOfMoney = -1;  // a second credit would write it again
   Place("Fighter B", AtBag(0));
   Place("Fighter A", {-6, 0.2f, 0});
   RunFor(1.1f);
-  EXPECT_EQ(reward ? reward->countOfMoney : -1, -1) << "the second fighter takes nothing";
+  EXPECT_EQ(money->PlayerMoney(), before + bag->reward) << "the second fighter takes nothing";
   EXPECT_NEAR(bag->model->transform().localScale().x, 0, 1e-3) << "the bag shrank away";
   EXPECT_FALSE(Bag(1)->moneyTaken);
 
-  // Lost and replayed: the taken bag is gone before the first frame.
+  // Lost and replayed: the taken bag is gone before the first frame, and its
+  // money stays with the player.
+  const int kept = money->PlayerMoney();
   Load();
   Frames(1);
   EXPECT_FALSE(At("Pickups/Bag 0")->activeSelf());
+  EXPECT_EQ(money->PlayerMoney(), kept);
   EXPECT_TRUE(At("Pickups/Bag 1")->activeSelf());
 
   // Moving on: the next level's bags lie in place.

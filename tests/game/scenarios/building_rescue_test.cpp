@@ -15,6 +15,7 @@ class RescueTest : public BuildingScene {
 TEST_F(RescueTest, ACitizenIsFreedOnlyOnceNoFloorFightsAndTheRescueIsKept) {
   Citizen* citizen = CitizenOf(0, 2);
   Fight(0);
+  const int before = money->PlayerMoney();
   attack->floorBottomIsUnderAttack = true;
   Place("Fighter D", AtCitizen(0, 2));
   RunFor(0.5f);
@@ -28,6 +29,7 @@ TEST_F(RescueTest, ACitizenIsFreedOnlyOnceNoFloorFightsAndTheRescueIsKept) {
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("RESCUE0"));
   ASSERT_NE(RewardOf(citizen), nullptr);
   EXPECT_FALSE(RewardOf(citizen)->gameObject().activeSelf()) << "no reward on contact";
+  EXPECT_EQ(money->PlayerMoney(), before);
 
   attack->floorBottomIsUnderAttack = false;
   Frames(2);
@@ -41,8 +43,11 @@ TEST_F(RescueTest, ACitizenIsFreedOnlyOnceNoFloorFightsAndTheRescueIsKept) {
   ASSERT_NE(reward, nullptr);
   EXPECT_TRUE(reward->gameObject().activeSelf());
   EXPECT_EQ(reward->countOfMoney, citizen->reward);
+  EXPECT_EQ(money->PlayerMoney(), before + citizen->reward) << "the reward is credited at the rescue";
   RunFor(2);
   EXPECT_EQ(rescues, 1) << Events();
+  EXPECT_EQ(money->PlayerMoney(), before + citizen->reward);
+  const int kept = money->PlayerMoney();
 
   // The replay: the citizen is hidden 0.1 s in and begins no rescue.
   Load();
@@ -55,6 +60,7 @@ TEST_F(RescueTest, ACitizenIsFreedOnlyOnceNoFloorFightsAndTheRescueIsKept) {
   Place("Fighter D", AtCitizen(0, 2));
   RunFor(1);
   EXPECT_EQ(rescues, 0) << Events();
+  EXPECT_EQ(money->PlayerMoney(), kept) << "no reward again";
 }
 
 // Two sections' first citizens share their number; their saves must not.

@@ -13,14 +13,10 @@ class WindowTest : public BuildingScene {
     return Get<HealthSystem>(FloorPath(section, floor) + "/Window/Glass");
   }
   // A blow on the pane as the fighters' combat deals it.
-  void Hit(HealthSystem* glass, int damage) {
-    glass->hp -= damage;
-    if (glass->hp <= 0) glass->gameObject().SetActive(false);
-  }
+  void Hit(HealthSystem* glass, int damage) { glass->DecreaseHP(damage, false); }
 };
 
 TEST_F(WindowTest, AReadyFloorOpensTheWindowOnceOneSecondAfterTheFirstFighterThenTheGlassIsATarget) {
-  if (!EntrancesNumbered()) GTEST_SKIP() << "the floor containers hand no numbers to their doors and windows";
   WindowController* window = Window(0, 1);
   HealthSystem* glass = Glass(0, 1);
   Fight(0);
@@ -56,12 +52,12 @@ TEST_F(WindowTest, AReadyFloorOpensTheWindowOnceOneSecondAfterTheFirstFighterThe
   Frames(2);
   EXPECT_FALSE(window->isBroken()) << "one hit point left";
   Hit(glass, 2);
+  EXPECT_FALSE(glass->gameObject().activeSelf()) << "the pane is gone";
   Frames(2);
   EXPECT_TRUE(window->isBroken());
 }
 
 TEST_F(WindowTest, AWindowOfASectionThatIsNotCurrentNeitherHoldsNorCounts) {
-  if (!EntrancesNumbered()) GTEST_SKIP() << "the floor containers hand no numbers to their doors and windows";
   WindowController* window = Window(1, 0);
   Fight(0);
   Ready(true);
@@ -74,13 +70,13 @@ TEST_F(WindowTest, AWindowOfASectionThatIsNotCurrentNeitherHoldsNorCounts) {
 }
 
 TEST_F(WindowTest, ADoorOpeningReleasesEveryWindowsFighterAndFreesOnlyItsSectionsGlass) {
-  if (!EntrancesNumbered()) GTEST_SKIP() << "the floor containers hand no numbers to their doors and windows";
   Fight(0);
   Place("Fighter C", AtEntrance(0, 1));
   RunFor(0.5f);
   ASSERT_TRUE(Move("Fighter C")->isNearOfInteractable);
   bus->Fire(OnOpenDoor{.DoorSector = 1, .DoorFloor = 1});
-  Frames(1);
+  // Released at once (a fighter still in the trigger is held again by the
+  // next physics step while its window stays shut).
   EXPECT_FALSE(Move("Fighter C")->isNearOfInteractable) << "any door releases the held fighter";
   RunFor(0.2f - 2 * kFrame);
   EXPECT_FALSE(Window(1, 0)->GlassIsTarget());
