@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     }
     if (!freed && smashed && engine.time > kickedAt + 1.5 && kickedAt > 0) {
       freed = true;
-      place("Fighter D", {3.0f, 6.25f, 0});
+      place("Fighter D", {2.2f, 6.25f, 0});  // beside the citizen, not in front of it
     }
     if (kickedAt < 0 && door->isOpen()) kickedAt = engine.time;
     if (freed && citizen->isRescued) {
