@@ -7,6 +7,8 @@
 #include "game/board/config_assets.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/camera/register_types.h"
+#include "engine/ui/register_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "framework/injection/camera_handler.h"
@@ -21,7 +23,8 @@ fs::path ContentFolder() { return BREACHLINE_CONTENT_DIR; }
 const engine::assets::Content& Shipped() {
   static const engine::assets::Content content = [] {
     using namespace engine::assets;
-    RegisterEngineTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterUiTypes();
     RegisterComponent<Template::Scripts::DI::MonoDI>();
     RegisterComponent<Template::Scripts::DI::CameraHandler>();
     RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
