@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/ui/event_system.h"
@@ -43,6 +44,27 @@ std::shared_ptr<UiSystem> UiSystem::Shared(Engine& engine) {
 }
 
 UiSystem& UiSystem::For(Engine& engine) { return *Shared(engine); }
+
+std::vector<Canvas*> UiSystem::DrawOrder() const {
+  struct Entry {
+    Canvas* canvas;
+    std::tuple<int, int, std::vector<int>> key;
+  };
+  std::vector<Entry> entries;
+  for (Canvas* c : canvases) {
+    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
+    // Sibling indices from the root: later in the hierarchy lies on top.
+    std::vector<int> path;
+    for (const Transform* p = &c->transform(); p; p = p->parent()) path.push_back(p->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    entries.push_back({c, {c->drawnAsOverlay() ? 1 : 0, c->sortingOrder, std::move(path)}});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  std::vector<Canvas*> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(e.canvas);
+  return out;
+}
 UiSystem& UiSystem::Current() { return For(Engine::Current()); }
 
 Vector2 Canvas::screenSize() { return UiSystem::Current().screenSize; }
