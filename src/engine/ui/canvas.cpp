@@ -14,33 +14,16 @@ namespace {
 std::uint64_t nextCanvasOrder = 1;
 }
 
-// The system lives inside a stage callback of its engine: when the engine
-// goes, its stages go, and the system with them.
-namespace {
-struct Holder {
-  std::weak_ptr<UiSystem> system;
-};
-std::unordered_map<Engine*, Holder>& Systems() {
-  static std::unordered_map<Engine*, Holder> map;
-  return map;
-}
-}  // namespace
+UiSystem::~UiSystem() = default;
 
-UiSystem::~UiSystem() {
-  auto it = Systems().find(engine);
-  if (it != Systems().end() && it->second.system.expired()) Systems().erase(it);
-}
-
+// The engine owns the system: it goes with the engine.
 std::shared_ptr<UiSystem> UiSystem::Shared(Engine& engine) {
-  auto& holder = Systems()[&engine];
-  if (auto s = holder.system.lock()) return s;
-  auto system = std::make_shared<UiSystem>();
-  system->engine = &engine;
-  system->events = std::make_unique<EventSystem>(*system);
-  holder.system = system;
-  // Kept alive by the stage; the stage itself does nothing each frame.
-  engine.AddStage(Stage::EndOfFrame, [keep = system] {});
-  return system;
+  return engine.ctx<UiSystem>([&engine] {
+    auto system = std::make_shared<UiSystem>();
+    system->engine = &engine;
+    system->events = std::make_unique<EventSystem>(*system);
+    return system;
+  });
 }
 
 UiSystem& UiSystem::For(Engine& engine) { return *Shared(engine); }

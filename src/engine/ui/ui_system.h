@@ -1,7 +1,7 @@
 #pragma once
 // Per-engine state of the interface: the canvases taking part, the screen the
 // screen-space canvases lay out against, and the event system. Made on first
-// use; it lives inside a stage callback of its engine, so it goes with it.
+// use; its engine owns it, so it goes with it.
 #include <memory>
 #include <vector>
 
