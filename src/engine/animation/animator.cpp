@@ -21,7 +21,8 @@ class AnimatorSystem {
     return engine.ctx<AnimatorSystem>([&engine] {
       auto s = std::make_shared<AnimatorSystem>();
       AnimatorSystem* system = s.get();
-      engine.AddStage(Stage::Animation, [system] { system->AdvanceAll(Time::deltaTime()); }, 100);  // after the tweens
+      engine.AddStage(Stage::Animation, [system] { system->AdvanceAll(Time::deltaTime()); },
+                      StageOrder::kAnimators);
       return s;
     });
   }

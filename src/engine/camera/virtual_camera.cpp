@@ -20,7 +20,7 @@ class Rig {
       auto rig = std::make_shared<Rig>();
       rig->engine_ = &e;
       Rig* r = rig.get();
-      e.AddStage(Stage::Camera, [r] { r->Step(); });
+      e.AddStage(Stage::Camera, [r] { r->Step(); }, StageOrder::kCameraRig);
       return rig;
     });
   }

@@ -28,6 +28,24 @@ enum class Stage {
   EndOfFrame,   // 9: after destruction and scene loads (saves)
 };
 
+// The orders of the systems within a stage (ascending; equal orders run in
+// the order they joined). The frame depends on these.
+namespace StageOrder {
+// Input: the input is sampled first, the frame reads it; then the
+// interface hears it; physics and sound start their frame after.
+inline constexpr int kInputSample = -100;
+inline constexpr int kInputModule = -50;
+inline constexpr int kPhysicsFrame = 0;
+inline constexpr int kAudioSync = 0;
+// Animation: tweens, then particles, then animators and their events.
+inline constexpr int kTweens = 0;
+inline constexpr int kParticles = 50;
+inline constexpr int kAnimators = 100;
+// Camera: the rig places the camera; trails follow.
+inline constexpr int kCameraRig = 0;
+inline constexpr int kTrails = 0;
+}  // namespace StageOrder
+
 class Engine {
  public:
   Engine();
@@ -53,7 +71,7 @@ class Engine {
   // One frame of dt seconds of real time.
   void Frame(float dt);
   // Systems of one stage run by ascending order, then in the order they joined
-  // (tweens 0, animators 100: the frame's animation phase needs them so).
+  // (see StageOrder).
   int AddStage(Stage stage, std::function<void()> fn, int order = 0);
   void RemoveStage(int id);
 

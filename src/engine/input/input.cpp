@@ -19,7 +19,7 @@ class InputSystem {
       auto s = std::make_shared<InputSystem>();
       s->engine_ = &e;
       InputSystem* system = s.get();
-      e.AddStage(Stage::Input, [system] { system->Sample(); }, -100);  // first: the frame reads this input
+      e.AddStage(Stage::Input, [system] { system->Sample(); }, StageOrder::kInputSample);
       return s;
     });
   }

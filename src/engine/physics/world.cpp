@@ -82,7 +82,7 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::For(Engine& engine) {
   return engine.ctx<PhysicsWorld>([&engine] {
     auto w = std::make_shared<PhysicsWorld>();
     PhysicsWorld* world = w.get();
-    engine.AddStage(Stage::Input, [world] { world->NewFrame(); });
+    engine.AddStage(Stage::Input, [world] { world->NewFrame(); }, StageOrder::kPhysicsFrame);
     Engine* e = &engine;
     engine.AddStage(Stage::PhysicsStep, [world, e] { world->Step(e->fixedDeltaTime); });
     return w;

@@ -231,7 +231,7 @@ class TweenSystem {
       auto sys = std::make_shared<TweenSystem>();
       sys->engine_ = &e;
       TweenSystem* system = sys.get();
-      e.AddStage(Stage::Animation, [system] { system->Step(); });
+      e.AddStage(Stage::Animation, [system] { system->Step(); }, StageOrder::kTweens);
       return sys;
     });
   }
