@@ -22,7 +22,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct Building {
   engine::LogCapture quiet;
-  engine::assets::Content content{app::FindContent("")};
+  engine::assets::Content content{app::FindContent(BREACHLINE_CONTENT_DIR)};
   engine::Engine e;
   std::string problems;
 

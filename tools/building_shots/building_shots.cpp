@@ -18,11 +18,11 @@
 #include "engine/effects/effects_system.h"
 #include "engine/effects/particle_system.h"
 #include "engine/platform/player_prefs.h"
-#include "engine/render/effects_pass.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/effects_pass.h"
+#include "engine/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
-#include "engine/render/ui_pass.h"
-#include "engine/render/window.h"
+#include "engine/gl/ui_pass.h"
+#include "engine/gl/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/core/screen.h"
 #include "game/building/citizen.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
 
   app::RegisterGameTypes();
-  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Content content(app::FindContent(BREACHLINE_CONTENT_DIR));
   engine::Engine engine;
   engine::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
   engine::Canvas::SetScreenSize({static_cast<float>(window->drawableWidth()), static_cast<float>(window->drawableHeight())});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "support/shipped_content.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -36,7 +37,7 @@ class BuildingScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  BuildingScene() : content(app::FindContent("")) {}
+  BuildingScene() : content(app::FindContent(testing_support::ShippedContentDir().string())) {}
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
