@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/assets/temp_content.h"
 #include "framework/injection/mono_di.h"
+#include "support/shipped_content.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesGetOneLineAndExitCode2) {
 
 TEST(ShippedContentTest, ValidatesClean) {
   std::ostringstream out;
-  const auto dir = app::FindContent("");
+  const auto dir = app::FindContent(testing_support::ShippedContentDir().string());
   EXPECT_EQ(app::Validate(dir, out), 0) << out.str();
   EXPECT_EQ(out.str(), "");
 }
@@ -88,7 +89,7 @@ TEST(ShippedContentTest, ValidatesClean) {
 // The shipped content and its build list, which must load without a
 // problem; the scenes build from the content, so it lives as long as they do.
 struct Shipped {
-  Shipped() : content(app::FindContent("")) {
+  Shipped() : content(app::FindContent(testing_support::ShippedContentDir().string())) {
     engine::assets::Problems problems;
     build = content.MakeBuildList(problems);
     EXPECT_TRUE(problems.empty());
@@ -139,7 +140,7 @@ TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
 
 TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
   app::RegisterGameTypes();
-  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Content content(app::FindContent(testing_support::ShippedContentDir().string()));
   engine::Engine e;
   engine::assets::Problems problems;
   auto shop = content.LoadAsset<ShopConfig>("configs/shop.json", problems);
@@ -169,10 +170,11 @@ TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
 TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
   app::RegisterGameTypes();
   engine::LogCapture log;
-  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Content content(app::FindContent(testing_support::ShippedContentDir().string()));
   engine::assets::Problems problems;
   engine::Engine e;
   e.SetBuildList(content.MakeBuildList(problems));
+  ASSERT_TRUE(problems.empty()) << problems.size() << " problems in the shipped content";
   e.LoadSceneNow(1);
   for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
   const std::size_t objects = e.activeScene().objectCount();
@@ -185,7 +187,7 @@ TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
   EXPECT_EQ(e.activeScene().objectCount(), objects);
   EXPECT_EQ(e.routineCount(), routines);
   EXPECT_EQ(oldSystem.get(), nullptr);
-  EXPECT_EQ(e.activeScene().FindObjectsOfType<Template::Scripts::DI::MonoDI>().size(), 1u);
+  ASSERT_EQ(e.activeScene().FindObjectsOfType<Template::Scripts::DI::MonoDI>().size(), 1u);
   EXPECT_EQ(Template::Scripts::DI::MonoDI::Instance(),
             e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
@@ -237,6 +239,7 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
   app::RegisterGameTypes();
   engine::LogCapture log;
   Shipped shipped;
+  ASSERT_GE(shipped.build.size(), 2u);
   engine::Engine e;
   e.SetBuildList(shipped.build);
   e.LoadSceneNow(1);
