@@ -122,6 +122,18 @@ struct GLRenderer::State {
 
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
+  // What the shadow map holds: it is drawn again only when one of these moves.
+  struct Caster {
+    const MeshRenderer* renderer;
+    PrimitiveType primitive;
+    glm::mat4 model;
+    bool operator==(const Caster& o) const {
+      return renderer == o.renderer && primitive == o.primitive && model == o.model;
+    }
+  };
+  std::vector<Caster> casters, drawnCasters;
+  glm::mat4 drawnLight{0};
+  bool shadowDrawn = false;
 
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0;
@@ -180,6 +192,7 @@ struct GLRenderer::State {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
+    shadowDrawn = false;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -393,24 +406,32 @@ void GLRenderer::RenderFrame(Engine& engine) {
       shadows = LightShadows::None;
   }
   if (shadows != LightShadows::None) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glViewport(0, 0, s.shadowSize, s.shadowSize);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // quads and planes cast from either side
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(s.depth);
-    glUniformMatrix4fv(s.depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    for (const DrawItem& it : s.opaque) {
-      if (!it.renderer->castShadows) continue;
-      glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
-      s.Draw(it.renderer->primitive);
+    s.casters.clear();
+    for (const DrawItem& it : s.opaque)
+      if (it.renderer->castShadows) s.casters.push_back({it.renderer, it.renderer->primitive, it.model});
+    // Static casters under a still light leave the map as it is.
+    if (!s.shadowDrawn || s.casters != s.drawnCasters || lightViewProjection != s.drawnLight) {
+      glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+      glViewport(0, 0, s.shadowSize, s.shadowSize);
+      glDisable(GL_BLEND);
+      glEnable(GL_DEPTH_TEST);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+      glDisable(GL_CULL_FACE);  // quads and planes cast from either side
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glUseProgram(s.depth);
+      glUniformMatrix4fv(s.depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+      for (const State::Caster& c : s.casters) {
+        glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(c.model));
+        s.Draw(c.primitive);
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      std::swap(s.casters, s.drawnCasters);
+      s.drawnLight = lightViewProjection;
+      s.shadowDrawn = true;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
   // Scene pass.
