@@ -95,6 +95,49 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Edge smoothing of the drawn scene (in the manner of FXAA): where the
+// luminance changes across a pixel, blend along the edge's direction. Far
+// cheaper than multisampling on a software rasteriser for the same edges.
+const char* kEdgeVertex = R"(#version 330 core
+void main() {
+  // One triangle over the whole target.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeFragment = R"(#version 330 core
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  // Unfiltered reads for the test: most pixels stop after it.
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec4 m = texelFetch(uScene, at, 0);
+  float nw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float ne = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float sw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float se = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float lm = Luma(m.rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.0312, hi * 0.125)) {
+    fragColor = m;
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, m.a);
+}
+)";
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
@@ -112,7 +155,8 @@ struct DrawItem {
 }  // namespace
 
 struct GLRenderer::State {
-  GLuint lit = 0, depth = 0;
+  GLuint lit = 0, depth = 0, edge = 0;
+  GLint edgeScene = -1, edgeTexel = -1;
   struct {
     GLint model, normalMatrix, viewProjection, lightViewProjection, normalBias, color, lightTravel, lightColor,
         ambientSky, ambientGround, shadowMode, shadowStrength, shadowTexel, premultiply, opaque, shadowMap;
@@ -135,38 +179,48 @@ struct GLRenderer::State {
   glm::mat4 drawnLight{0};
   bool shadowDrawn = false;
 
-  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  // The scene is drawn into sceneFbo, smoothed into resolveFbo by the edge
+  // filter, and the passes draw on top there; both share one depth-stencil.
+  GLuint sceneFbo = 0, sceneColor = 0, depthStencil = 0;
   GLuint resolveFbo = 0, resolveColor = 0;
-  int targetW = 0, targetH = 0, samples = 0;
+  GLuint edgeVao = 0;
+  int targetW = 0, targetH = 0;
   bool hasFrame = false;
   int drawCalls = 0;
 
   std::vector<DrawItem> opaque, blended;
 
   void DeleteTargets() {
-    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
-    GLuint rbs[] = {msaaColor, msaaDepth, resolveColor};
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    GLuint rbs[] = {depthStencil, resolveColor};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
-    msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = 0;
+    sceneFbo = sceneColor = depthStencil = resolveFbo = resolveColor = 0;
     targetW = targetH = 0;
   }
 
   bool EnsureTargets(int w, int h) {
-    if (w == targetW && h == targetH && msaaFbo) return true;
+    if (w == targetW && h == targetH && sceneFbo) return true;
     DeleteTargets();
-    glGenFramebuffers(1, &msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glGenRenderbuffers(1, &msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-    glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-    const bool msaaOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    const bool sceneOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
@@ -174,9 +228,10 @@ struct GLRenderer::State {
     glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!msaaOk || !resolveOk) {
+    if (!sceneOk || !resolveOk) {
       Log::Error("Renderer: cannot make a {}x{} render target", w, h);
       DeleteTargets();
       return false;
@@ -248,6 +303,11 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
          loc("uNormalBias"),     loc("uColor"),        loc("uLightTravel"),    loc("uLightColor"),
          loc("uAmbientSky"),     loc("uAmbientGround"), loc("uShadowMode"),    loc("uShadowStrength"),
          loc("uShadowTexel"),    loc("uPremultiply"),  loc("uOpaque"),         loc("uShadowMap")};
+  s.edge = LinkProgram(kEdgeVertex, kEdgeFragment, err);
+  if (!s.edge) return fail(err);
+  s.edgeScene = glGetUniformLocation(s.edge, "uScene");
+  s.edgeTexel = glGetUniformLocation(s.edge, "uTexel");
+  glGenVertexArrays(1, &s.edgeVao);
   s.depthModel = glGetUniformLocation(s.depth, "uModel");
   s.depthLightViewProjection = glGetUniformLocation(s.depth, "uLightViewProjection");
 
@@ -269,9 +329,6 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
     g.count = static_cast<GLsizei>(mesh.vertices.size());
   }
   glBindVertexArray(0);
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  s.samples = std::clamp(maxSamples, 0, 4);
   r->Resize(width, height, 1);
   if (!s.EnsureTargets(r->width_, r->height_)) return fail("cannot make the render target");
   return r;
@@ -286,6 +343,8 @@ GLRenderer::~GLRenderer() {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
+  if (s.edgeVao) glDeleteVertexArrays(1, &s.edgeVao);
+  if (s.edge) glDeleteProgram(s.edge);
   if (s.lit) glDeleteProgram(s.lit);
   if (s.depth) glDeleteProgram(s.depth);
 }
@@ -435,7 +494,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   }
 
   // Scene pass.
-  glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
   glViewport(0, 0, width_, height_);
   const glm::vec3 sky = RenderSettings::skyColor;
   glClearColor(sky.r, sky.g, sky.b, 1);
@@ -502,14 +561,31 @@ void GLRenderer::RenderFrame(Engine& engine) {
     glUseProgram(0);
   }
 
+  // Smooth the scene's edges into the target the passes draw on (the
+  // interface stays sharp), keeping the scene's depth for them.
+  glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUseProgram(s.edge);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.sceneColor);
+  glUniform1i(s.edgeScene, 0);
+  glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+  glBindVertexArray(s.edgeVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+
   RunPasses(ctx);
 
-  // Resolve, then show.
+  // Show.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
