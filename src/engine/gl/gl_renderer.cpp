@@ -183,6 +183,11 @@ struct GLRenderer::State {
   // filter, and the passes draw on top there; both share one depth-stencil.
   GLuint sceneFbo = 0, sceneColor = 0, depthStencil = 0;
   GLuint resolveFbo = 0, resolveColor = 0;
+  // The smoothed scene alone, kept so that a frame whose scene did not change
+  // only draws the passes again on a copy of it.
+  GLuint smoothFbo = 0, smoothColor = 0;
+  std::vector<unsigned char> sceneKey, drawnSceneKey;
+  bool sceneKept = false;
   GLuint edgeVao = 0;
   int targetW = 0, targetH = 0;
   bool hasFrame = false;
@@ -193,11 +198,13 @@ struct GLRenderer::State {
   void DeleteTargets() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
     if (sceneColor) glDeleteTextures(1, &sceneColor);
-    GLuint rbs[] = {depthStencil, resolveColor};
+    GLuint rbs[] = {depthStencil, resolveColor, smoothColor};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
-    sceneFbo = sceneColor = depthStencil = resolveFbo = resolveColor = 0;
+    sceneFbo = sceneColor = depthStencil = resolveFbo = resolveColor = smoothFbo = smoothColor = 0;
+    sceneKept = false;
     targetW = targetH = 0;
   }
 
@@ -230,8 +237,16 @@ struct GLRenderer::State {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    glGenFramebuffers(1, &smoothFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+    glGenRenderbuffers(1, &smoothColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, smoothColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColor);
+    const bool smoothOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!sceneOk || !resolveOk) {
+    if (!sceneOk || !resolveOk || !smoothOk) {
       Log::Error("Renderer: cannot make a {}x{} render target", w, h);
       DeleteTargets();
       return false;
@@ -464,6 +479,47 @@ void GLRenderer::RenderFrame(Engine& engine) {
         !s.EnsureShadowMap(QualitySettings::shadowMapSize()))
       shadows = LightShadows::None;
   }
+  // Everything the scene pass reads: when it matches the last drawn frame's,
+  // the kept picture is reused and only the passes draw again.
+  s.sceneKey.clear();
+  auto put = [&s](const auto& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    s.sceneKey.insert(s.sceneKey.end(), b, b + sizeof(v));
+  };
+  put(width_);
+  put(height_);
+  put(ctx.camera != nullptr);
+  put(ctx.matrices.viewProjection());
+  put(lightViewProjection);
+  put(travel);
+  put(shadows);
+  put(RenderSettings::skyColor);
+  put(RenderSettings::ambientSkyColor);
+  put(RenderSettings::ambientGroundColor);
+  if (light) {
+    put(light->color);
+    put(light->intensity);
+    put(light->shadowStrength);
+  }
+  for (const auto* list : {&s.opaque, &s.blended})
+    for (const DrawItem& it : *list) {
+      const MeshRenderer& r = *it.renderer;
+      const Material& m = r.material;
+      put(it.renderer);
+      put(it.model);
+      put(r.primitive);
+      put(r.castShadows);
+      put(r.receiveShadows);
+      put(m.color);
+      put(it.queue);
+      put(m.srcBlend());
+      put(m.dstBlend());
+      put(m.zWrite());
+      put(m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
+    }
+  const bool sceneSame = s.sceneKept && s.sceneKey == s.drawnSceneKey;
+  if (sceneSame) shadows = LightShadows::None;  // nothing of the scene is drawn
+
   if (shadows != LightShadows::None) {
     s.casters.clear();
     for (const DrawItem& it : s.opaque)
@@ -493,93 +549,107 @@ void GLRenderer::RenderFrame(Engine& engine) {
     }
   }
 
-  // Scene pass.
-  glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
-  glViewport(0, 0, width_, height_);
-  const glm::vec3 sky = RenderSettings::skyColor;
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (ctx.camera) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // left-handed world seen through a mirrored eye space
-    glUseProgram(s.lit);
-    const glm::mat4 vp = ctx.matrices.viewProjection();
-    glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniformMatrix4fv(s.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
-    glUniform3fv(s.u.lightTravel, 1, glm::value_ptr(travel));
-    glUniform3fv(s.u.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(s.u.ambientSky, 1, glm::value_ptr(RenderSettings::ambientSkyColor));
-    glUniform3fv(s.u.ambientGround, 1, glm::value_ptr(RenderSettings::ambientGroundColor));
-    glUniform1f(s.u.shadowStrength, light ? glm::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    const float texel = std::max(texelWorld.x, texelWorld.y);
-    // Soft shadows sample a wider footprint, so they need a larger offset.
-    glUniform1f(s.u.normalBias, texel * (shadows == LightShadows::Soft ? 2.5f : 1.0f));
-    glUniform2f(s.u.shadowTexel, 1.0f / static_cast<float>(std::max(s.shadowSize, 1)),
-                1.0f / static_cast<float>(std::max(s.shadowSize, 1)));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-    if (s.shadowTex) {
-      const GLint filter = shadows == LightShadows::Hard ? GL_NEAREST : GL_LINEAR;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
-    glUniform1i(s.u.shadowMap, 0);
-
-    auto drawItem = [&](const DrawItem& it, bool opaque) {
-      const Material& m = it.renderer->material;
-      glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-      glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
-      glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
-      const bool receives = shadows != LightShadows::None && it.renderer->receiveShadows;
-      glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
-      glUniform1i(s.u.opaque, opaque ? 1 : 0);
-      glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
-      glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-      s.Draw(it.renderer->primitive);
-    };
-    glDisable(GL_BLEND);
-    for (const DrawItem& it : s.opaque) {
-      glDepthMask(it.renderer->material.zWrite() ? GL_TRUE : GL_FALSE);
-      drawItem(it, true);
-    }
-    glEnable(GL_BLEND);
-    for (const DrawItem& it : s.blended) {
-      const Material& m = it.renderer->material;
-      glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
-      drawItem(it, false);
-    }
-    glDisable(GL_BLEND);
+  if (!sceneSame) {
+    // Scene pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glViewport(0, 0, width_, height_);
+    const glm::vec3 sky = RenderSettings::skyColor;
+    glClearColor(sky.r, sky.g, sky.b, 1);
     glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW);
-    glBindVertexArray(0);
-    glUseProgram(0);
-  }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (ctx.camera) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);  // left-handed world seen through a mirrored eye space
+      glUseProgram(s.lit);
+      const glm::mat4 vp = ctx.matrices.viewProjection();
+      glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+      glUniformMatrix4fv(s.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+      const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
+      glUniform3fv(s.u.lightTravel, 1, glm::value_ptr(travel));
+      glUniform3fv(s.u.lightColor, 1, glm::value_ptr(lightColor));
+      glUniform3fv(s.u.ambientSky, 1, glm::value_ptr(RenderSettings::ambientSkyColor));
+      glUniform3fv(s.u.ambientGround, 1, glm::value_ptr(RenderSettings::ambientGroundColor));
+      glUniform1f(s.u.shadowStrength, light ? glm::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
+      const float texel = std::max(texelWorld.x, texelWorld.y);
+      // Soft shadows sample a wider footprint, so they need a larger offset.
+      glUniform1f(s.u.normalBias, texel * (shadows == LightShadows::Soft ? 2.5f : 1.0f));
+      glUniform2f(s.u.shadowTexel, 1.0f / static_cast<float>(std::max(s.shadowSize, 1)),
+                  1.0f / static_cast<float>(std::max(s.shadowSize, 1)));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+      if (s.shadowTex) {
+        const GLint filter = shadows == LightShadows::Hard ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      }
+      glUniform1i(s.u.shadowMap, 0);
 
-  // Smooth the scene's edges into the target the passes draw on (the
-  // interface stays sharp), keeping the scene's depth for them.
+      auto drawItem = [&](const DrawItem& it, bool opaque) {
+        const Material& m = it.renderer->material;
+        glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
+        glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
+        const bool receives = shadows != LightShadows::None && it.renderer->receiveShadows;
+        glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
+        glUniform1i(s.u.opaque, opaque ? 1 : 0);
+        glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
+        glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+        s.Draw(it.renderer->primitive);
+      };
+      glDisable(GL_BLEND);
+      for (const DrawItem& it : s.opaque) {
+        glDepthMask(it.renderer->material.zWrite() ? GL_TRUE : GL_FALSE);
+        drawItem(it, true);
+      }
+      glEnable(GL_BLEND);
+      for (const DrawItem& it : s.blended) {
+        const Material& m = it.renderer->material;
+        glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+        drawItem(it, false);
+      }
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      glFrontFace(GL_CW);
+      glBindVertexArray(0);
+      glUseProgram(0);
+    }
+
+    // Smooth the scene's edges into the target the passes draw on (the
+    // interface stays sharp), keeping the scene's depth for them.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.edge);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.sceneColor);
+    glUniform1i(s.edgeScene, 0);
+    glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glBindVertexArray(s.edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    // Keep the smoothed scene for frames that change nothing of it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.smoothFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    std::swap(s.sceneKey, s.drawnSceneKey);
+    s.sceneKept = true;
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.smoothFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
   glViewport(0, 0, width_, height_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glUseProgram(s.edge);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, s.sceneColor);
-  glUniform1i(s.edgeScene, 0);
-  glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
-  glBindVertexArray(s.edgeVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glUseProgram(0);
-  glDepthMask(GL_TRUE);
 
   RunPasses(ctx);
 
