@@ -21,7 +21,7 @@
 namespace engine {
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -41,7 +41,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec4 vLightPosition;
 uniform vec4 uColor;
@@ -84,21 +84,21 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
 )";
 
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(
 void main() {}
 )";
 
 // Edge smoothing of the drawn scene (in the manner of FXAA): where the
 // luminance changes across a pixel, blend along the edge's direction. Far
 // cheaper than multisampling on a software rasteriser for the same edges.
-const char* kEdgeVertex = R"(#version 330 core
+const char* kEdgeVertex = R"(
 void main() {
   // One triangle over the whole target.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -106,7 +106,7 @@ void main() {
 }
 )";
 
-const char* kEdgeFragment = R"(#version 330 core
+const char* kEdgeFragment = R"(
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 out vec4 fragColor;
@@ -153,6 +153,10 @@ struct DrawItem {
 };
 
 }  // namespace
+
+std::vector<ShaderSources> RendererShaders() {
+  return {{"lit", kLitVertex, kLitFragment}, {"depth", kDepthVertex, kDepthFragment}, {"edge", kEdgeVertex, kEdgeFragment}};
+}
 
 struct GLRenderer::State {
   GLuint lit = 0, depth = 0, edge = 0;
