@@ -217,6 +217,7 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
   app::Options o;
   o.headless = true;
   o.frames = 20;
+  o.content = testing_support::ShippedContentDir().string();
   testing_support::TempContent data;
   o.dataDir = (data.root() / "saves").string();
   EXPECT_EQ(app::Run(o, out, err), 0) << err.str();
@@ -239,7 +240,7 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
   EXPECT_EQ(app::Validate(broken.root(), lines), 1);
   EXPECT_EQ(lines.str(), "scenes/a.json: /objects/0/components/0/type: unknown component type \"Mystery\"\n");
 
-  o.content = "";
+  o.content = testing_support::ShippedContentDir().string();
   o.scene = 9;
   std::ostringstream err3;
   EXPECT_EQ(app::Run(o, out, err3), 2);
