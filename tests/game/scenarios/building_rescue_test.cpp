@@ -2,6 +2,7 @@
 // the rescue saved per citizen and kept through a replay.
 #include "game/scenarios/building_fixture.h"
 #include "game/building/building_saves.h"
+#include "game/building/dialogue_controller.h"
 #include "game/hud/flying_text.h"
 
 namespace building_test {
@@ -83,6 +84,40 @@ TEST_F(RescueTest, CitizensOfDifferentSectionsKeepTheirOwnRescue) {
   RunFor(0.2f);
   EXPECT_FALSE(At(FloorPath(0, 2) + "/Citizen")->activeSelf());
   EXPECT_TRUE(At(FloorPath(1, 1) + "/Citizen")->activeSelf());
+}
+
+}  // namespace
+}  // namespace building_test
+
+namespace building_test {
+namespace {
+
+// The citizen speaks when the camera turns to it, under the grouping as it
+// stands: the bottom floor's rescue counts only unrescued in the last
+// section, the middle's and the top's on their own.
+TEST_F(RescueTest, TheCitizenSpeaksOnItsCueUnderTheFloorsConditions) {
+  struct Case {
+    bool rescued, last, bottom, middle, top, speaks;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false, false}, {false, true, true, false, false, true},
+      {false, false, true, false, false, false},  {true, true, true, false, false, false},
+      {true, false, false, true, false, true},    {true, false, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rescued " << c.rescued << ", last section " << c.last << ", bottom "
+                                      << c.bottom << ", middle " << c.middle << ", top " << c.top);
+    Load();
+    Frames(1);
+    Citizen* citizen = CitizenOf(1, 1);
+    citizen->isRescued = c.rescued;
+    attack->isLastSection = c.last;
+    attack->citizenRescueStatusBottomReal = c.bottom;
+    attack->citizenRescueStatusMiddleReal = c.middle;
+    attack->citizenRescueStatusTopReal = c.top;
+    bus->Fire(OnShowCitizenDialogue{});
+    EXPECT_EQ(citizen->GetComponent<DialogueController>()->dialogueShowed(), c.speaks);
+  }
 }
 
 }  // namespace
