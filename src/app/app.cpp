@@ -24,6 +24,7 @@
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
 #include "framework/injection/camera_handler.h"
 #include "framework/injection/mono_di.h"
 #include "framework/time/wait_system.h"
@@ -69,6 +70,13 @@ void RegisterGameTypes() {
   RegisterBoardConfigs();
 }
 
+void ApplyLayers(const engine::assets::LayerSettings& layers) {
+  engine::LayerMask::SetNames(layers.names);
+  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
+    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
+  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
+}
+
 fs::path FindContent(const std::string& requested) {
   if (!requested.empty()) return fs::path(requested);
   if (fs::path found = SearchUpwards(ExecutableFolder()); !found.empty()) return found;
@@ -103,6 +111,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::assets::Content content(contentDir);
   engine::assets::Problems problems;
   std::vector<engine::SceneEntry> build = content.MakeBuildList(problems);
+  const engine::assets::LayerSettings layers = content.Layers(problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
   for (const std::string& scene : content.BuildScenes(problems)) {
@@ -137,6 +146,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::PlayerPrefs::SetDataFolder(dataDir);
   Template::Scripts::Analytics::AnalyticsLog::SetDirectory(dataDir);
 
+  ApplyLayers(layers);
   engine::Random::InitState(options.seed);
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;
