@@ -25,6 +25,7 @@
 #include "engine/assets/registry.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
+#include "engine/audio/audio_mixer.h"
 #include "framework/injection/camera_handler.h"
 #include "framework/injection/mono_di.h"
 #include "framework/time/wait_system.h"
@@ -59,6 +60,9 @@ void RegisterGameTypes() {
   RegisterEngineTypes();
   app::RegisterRenderTypes();
   app::RegisterPhysicsTypes();
+  app::RegisterJointTypes();
+  app::RegisterAudioTypes();
+  app::RegisterAnimationTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
@@ -68,6 +72,12 @@ void RegisterGameTypes() {
   RegisterComponent<Template::Scripts::Levels::SceneProgression>();
   RegisterComponent<Template::Scripts::Levels::FirstScene>();
   RegisterBoardConfigs();
+}
+
+void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
+  std::error_code ec;
+  if (!fs::is_regular_file(content.root() / kGameMixer, ec)) return;
+  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(kGameMixer, problems));
 }
 
 void ApplyLayers(const engine::assets::LayerSettings& layers) {
@@ -112,6 +122,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::assets::Problems problems;
   std::vector<engine::SceneEntry> build = content.MakeBuildList(problems);
   const engine::assets::LayerSettings layers = content.Layers(problems);
+  ShareMixer(content, problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
   for (const std::string& scene : content.BuildScenes(problems)) {

@@ -535,7 +535,9 @@ class Loader {
   // Values written in `file`, with object paths relative to `scope`.
   class Scoped final : public ConvertContext {
    public:
-    Scoped(Loader& l, std::string file, const DocNode* scope) : l_(l), file_(std::move(file)), scope_(scope) {}
+    Scoped(Loader& l, std::string file, const DocNode* scope, const DocNode* owner = nullptr)
+        : l_(l), file_(std::move(file)), scope_(scope), owner_(owner) {}
+    const DocNode* Owner() override { return owner_; }
     bool building() const override { return l_.building; }
     void Report(const std::string& jsonPath, std::string message) override {
       l_.Report({file_, jsonPath}, std::move(message));
@@ -573,6 +575,7 @@ class Loader {
     Loader& l_;
     std::string file_;
     const DocNode* scope_;
+    const DocNode* owner_;
   };
 
   // Checks (or, when building, writes) every field value of the tree.
@@ -592,7 +595,7 @@ class Loader {
           ok = false;
           continue;
         }
-        Scoped ctx(*this, f.origin.file, f.scope);
+        Scoped ctx(*this, f.origin.file, f.scope, &node);
         ok &= c->convert(f.value, target ? f.field->address(*target) : nullptr, ctx, f.origin.path);
       }
     }
@@ -640,19 +643,21 @@ class Loader {
   // An asset file of its own kind: checked once per load, built once per content folder.
   std::shared_ptr<const void> FileAsset(const std::string& file, const FileAssetKind& kind, const Origin& from,
                                         bool* ok) {
+    // Asset files hold no references into scenes, so they are built while
+    // checking too (fields such as a mixer group look inside them) and kept
+    // for every later load of the folder.
     *ok = false;
-    if (building)
-      if (auto it = content_.fileAssets_.find(file); it != content_.fileAssets_.end()) {
-        *ok = true;
-        return it->second;
-      }
-    auto& cache = building ? builtFiles_ : checkedFiles_;
-    if (auto it = cache.find(file); it != cache.end()) {
+    if (auto it = files_.find(file); it != files_.end()) {
       if (it->second.kind != &kind) {
         Report(from, Quote(file) + " is a " + it->second.kind->type + " file, not a " + kind.type);
         return nullptr;
       }
       *ok = it->second.ok;
+      return it->second.value;
+    }
+    if (auto it = content_.fileAssets_.find(file); it != content_.fileAssets_.end() && it->second.kind == &kind) {
+      files_[file] = {&kind, it->second.value, true};
+      *ok = true;
       return it->second.value;
     }
     if (TopFolder(file) != kind.folder) {
@@ -663,20 +668,21 @@ class Loader {
     if (!j) return nullptr;
     const FileAssetKind* actual = FileKind(*j, file);
     if (!actual) {
-      cache[file] = {&kind, nullptr, false};
+      files_[file] = {&kind, nullptr, false};
       return nullptr;
     }
     if (actual != &kind) {
       Report(from, Quote(file) + " is a " + actual->type + " file, not a " + kind.type);
-      cache[file] = {actual, nullptr, false};
+      files_[file] = {actual, nullptr, false};
       return nullptr;
     }
+    files_[file] = {&kind, nullptr, false};  // a file that names itself sees it unfinished
     Scoped ctx(*this, file, nullptr);
     std::shared_ptr<void> value;
     const std::size_t before = problems.size();
-    const bool good = kind.read(*j, building ? &value : nullptr, ctx) && problems.size() == before;
-    cache[file] = {&kind, good ? value : nullptr, good};
-    if (good && building) content_.fileAssets_[file] = value;
+    const bool good = kind.read(*j, &value, ctx) && problems.size() == before;
+    files_[file] = {&kind, good ? value : nullptr, good};
+    if (good) content_.fileAssets_[file] = {&kind, value};
     *ok = good;
     return good ? value : nullptr;
   }
@@ -927,7 +933,7 @@ class Loader {
     std::shared_ptr<void> value;
     bool ok = false;
   };
-  std::unordered_map<std::string, FileEntry> checkedFiles_, builtFiles_;
+  std::unordered_map<std::string, FileEntry> files_;
   bool layersRead_ = false;
   LayerMask::Names layers_ = LayerMask::BuiltinNames();
   std::set<std::string> checkedTemplates_;
@@ -1013,6 +1019,15 @@ std::shared_ptr<const void> Content::LoadAsset(const std::string& file, const Re
   auto value = l.Asset(file, type, {file, ""}, &ok);
   problems.insert(problems.end(), l.problems.begin(), l.problems.end());
   return ok ? value : nullptr;
+}
+
+std::shared_ptr<void> Content::LoadFileAsset(const std::string& file, const FileAssetKind& kind,
+                                             Problems& problems) const {
+  Loader l(*this);
+  bool ok = false;
+  auto value = l.FileAsset(file, kind, {file, ""}, &ok);
+  problems.insert(problems.end(), l.problems.begin(), l.problems.end());
+  return ok ? std::const_pointer_cast<void>(value) : nullptr;
 }
 
 GameObject* Content::LoadTemplate(const std::string& file, Problems& problems) const {

@@ -78,6 +78,17 @@ class Content {
     }
     return std::static_pointer_cast<const T>(LoadAsset(file, *type, problems));
   }
+  // An asset file of kind T (a material, a sound, the mixer) on its own; null with problems.
+  template <class T>
+  std::shared_ptr<T> LoadFileAsset(const std::string& file, Problems& problems) const {
+    const FileAssetKind* kind = FileAssetKind::Find(typeid(T));
+    if (!kind) {
+      problems.push_back({file, "", "no asset kind is registered for this type"});
+      return nullptr;
+    }
+    return std::static_pointer_cast<T>(LoadFileAsset(file, *kind, problems));
+  }
+  std::shared_ptr<void> LoadFileAsset(const std::string& file, const FileAssetKind& kind, Problems& problems) const;
   // The prefab built once per engine in its template scene; null with problems.
   GameObject* LoadTemplate(const std::string& file, Problems& problems) const;
 
@@ -87,7 +98,11 @@ class Content {
   // Built templates, per engine: a template from a dead engine reads empty.
   mutable std::unordered_map<std::string, Ref<GameObject>> templates_;
   // Asset files built without problems, shared by every later load.
-  mutable std::unordered_map<std::string, std::shared_ptr<void>> fileAssets_;
+  struct FileAsset {
+    const FileAssetKind* kind = nullptr;
+    std::shared_ptr<void> value;
+  };
+  mutable std::unordered_map<std::string, FileAsset> fileAssets_;
 };
 
 }  // namespace engine::assets

@@ -62,6 +62,8 @@ class ConvertContext {
     *ok = false;
     return nullptr;
   }
+  // The object whose component's field is being read (null for configs and assets).
+  virtual const DocNode* Owner() { return nullptr; }
   // The layer of `name` in the content's layer table, -1 when there is none.
   virtual int NameToLayer(std::string_view name);
 };
@@ -130,10 +132,11 @@ struct FileAssetKind {
 };
 
 // Registers an asset kind of class T: fields of type std::shared_ptr<const T>
-// (and std::shared_ptr<T>) then take a file name of that folder.
+// (and std::shared_ptr<T>) then take a file name of that folder. `read`
+// checks the file and makes the asset (left null when it has problems).
 template <class T>
 void RegisterFileAsset(std::string type, std::string folder,
-                       std::function<bool(const nlohmann::json& file, T* out, ConvertContext& ctx)> read);
+                       std::function<bool(const nlohmann::json& file, std::shared_ptr<T>& out, ConvertContext& ctx)> read);
 
 // Converts an object's members into a record (used by records and assets).
 bool ConvertRecordObject(const RecordType& type, const nlohmann::json& value, void* out, ConvertContext& ctx,
@@ -353,17 +356,16 @@ void Converters::Ensure() {
 
 template <class T>
 void RegisterFileAsset(std::string type, std::string folder,
-                       std::function<bool(const nlohmann::json& file, T* out, ConvertContext& ctx)> read) {
+                       std::function<bool(const nlohmann::json& file, std::shared_ptr<T>& out, ConvertContext& ctx)> read) {
   FileAssetKind kind;
   kind.type = type;
   kind.folder = folder;
   kind.cpp = &typeid(T);
   kind.read = [read](const nlohmann::json& j, std::shared_ptr<void>* out, ConvertContext& ctx) {
-    if (!out) return read(j, nullptr, ctx);
-    auto value = std::make_shared<T>();
-    const bool ok = read(j, value.get(), ctx);
-    *out = value;
-    return ok;
+    std::shared_ptr<T> value;
+    const bool ok = read(j, value, ctx);
+    if (out) *out = std::const_pointer_cast<void>(std::static_pointer_cast<const void>(value));
+    return ok && value;
   };
   FileAssetKind::Register(kind);
   const FileAssetKind* stored = FileAssetKind::Find(typeid(T));

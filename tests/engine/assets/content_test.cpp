@@ -122,14 +122,19 @@ class ContentTest : public ::testing::Test {
     RegisterRecord<Entry>("Entry");
     RegisterRecord<ProbeConfig>("ProbeConfig", true);
     RegisterRecord<OtherConfig>("OtherConfig", true);
-    RegisterFileAsset<Swatch>("Swatch", "swatches", [](const nlohmann::json& j, Swatch* out, ConvertContext& ctx) {
-      bool ok = CheckMembers(j, {"color"}, ctx, "Swatch");
-      if (auto c = j.find("color"); c != j.end())
-        ok &= Converters::Find(typeid(engine::Color))->convert(*c, out ? &out->color : nullptr, ctx, "/color");
-      if (out) out->reads = ++swatchBuilds;
-      return ok;
+    RegisterFileAsset<Swatch>("Swatch", "swatches",
+                              [](const nlohmann::json& j, std::shared_ptr<Swatch>& out, ConvertContext& ctx) {
+                                out = std::make_shared<Swatch>();
+                                bool ok = CheckMembers(j, {"color"}, ctx, "Swatch");
+                                if (auto c = j.find("color"); c != j.end())
+                                  ok &= Converters::Find(typeid(engine::Color))->convert(*c, &out->color, ctx, "/color");
+                                out->reads = ++swatchBuilds;
+                                return ok;
+                              });
+    RegisterFileAsset<Tune>("Tune", "tunes", [](const nlohmann::json&, std::shared_ptr<Tune>& out, ConvertContext&) {
+      out = std::make_shared<Tune>();
+      return true;
     });
-    RegisterFileAsset<Tune>("Tune", "tunes", [](const nlohmann::json&, Tune*, ConvertContext&) { return true; });
     RegisterComponent<Probe>();
     RegisterComponent<Sealed>();
   }
