@@ -19,4 +19,10 @@ void RegisterAudioTypes();
 // Animator controllers (animation/) and animators.
 void RegisterAnimationTypes();
 
+// Particle systems and trails, with curves and gradients as [time, value] keys.
+void RegisterEffectsTypes();
+
+// The utility library's components.
+void RegisterUtilTypes();
+
 }  // namespace app
