@@ -58,7 +58,7 @@ class Image : public Graphic, public IFillAmount {
 
   static void Describe(Schema<Image>& s) {
     s.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in content
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
