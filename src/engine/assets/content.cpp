@@ -665,10 +665,6 @@ class Loader {
     // for every later load of the folder.
     *ok = false;
     if (auto it = files_.find(file); it != files_.end()) {
-      if (it->second.kind != &kind) {
-        Report(from, Quote(file) + " is a " + it->second.kind->type + " file, not a " + kind.type);
-        return nullptr;
-      }
       *ok = it->second.ok;
       return it->second.value;
     }
@@ -689,8 +685,9 @@ class Loader {
       return nullptr;
     }
     if (actual != &kind) {
-      Report(from, Quote(file) + " is a " + actual->type + " file, not a " + kind.type);
-      files_[file] = {actual, nullptr, false};
+      // Its folder says what a file is: the file is wrong, once, not every use of it.
+      Report({file, "/type"}, "a file under " + kind.folder + "/ is a " + kind.type + ", not a " + actual->type);
+      files_[file] = {&kind, nullptr, false};
       return nullptr;
     }
     files_[file] = {&kind, nullptr, false};  // a file that names itself sees it unfinished

@@ -365,7 +365,7 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
        "scenes/a.json: /objects/0/components/0/mask: wrong value type: expected a list of layer names"},
       {"asset file of another kind", "scenes/a.json",
        R"({"objects": [{"components": [{"type": "Probe", "swatch": "swatches/tune.json"}]}]})",
-       "scenes/a.json: /objects/0/components/0/swatch: \"swatches/tune.json\" is a Tune file, not a Swatch"},
+       "swatches/tune.json: /type: a file under swatches/ is a Swatch, not a Tune"},
       {"asset file outside its folder", "scenes/a.json",
        R"({"objects": [{"components": [{"type": "Probe", "swatch": "tunes/t.json"}]}]})",
        "scenes/a.json: /objects/0/components/0/swatch: Swatch \"tunes/t.json\" must be a file under swatches/"},
