@@ -16,11 +16,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input_module.h"
-#include "game/levels/first_scene.h"
-#include "game/levels/scene_progression.h"
 #include "engine/audio/game_sounds.h"
 #include "app/window.h"
-#include "game/board/config_assets.h"
+#include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
 #include "engine/core/random.h"
@@ -71,9 +69,11 @@ void RegisterGameTypes() {
   RegisterComponent<Template::Scripts::WaitSystem>();
   RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
   RegisterComponent<Template::Scripts::Ads::AdsSystem>();
-  RegisterComponent<Template::Scripts::Levels::SceneProgression>();
-  RegisterComponent<Template::Scripts::Levels::FirstScene>();
-  RegisterBoardConfigs();
+  RegisterLevelsTypes();
+  RegisterBoardTypes();
+  RegisterUnitsTypes();
+  RegisterBuildingTypes();
+  RegisterHudTypes();
 }
 
 void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
