@@ -21,6 +21,7 @@
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/audio/audio_mixer.h"
@@ -89,6 +90,20 @@ void ApplyLayers(const engine::assets::LayerSettings& layers) {
   for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
 }
 
+std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
+  std::error_code ec;
+  fs::path given(requested);
+  // A path that names a file from here counts first, then one relative to the content folder.
+  fs::path file = fs::is_regular_file(given, ec) ? given : contentDir / given;
+  if (!fs::is_regular_file(file, ec)) return {};
+  const fs::path root = fs::weakly_canonical(contentDir, ec);
+  const fs::path full = fs::weakly_canonical(file, ec);
+  if (ec) return {};
+  const fs::path rel = full.lexically_relative(root);
+  if (rel.empty() || *rel.begin() != "scenes" || rel.extension() != ".json") return {};
+  return rel.generic_string();
+}
+
 fs::path FindContent(const std::string& requested) {
   if (!requested.empty()) return fs::path(requested);
   if (fs::path found = SearchUpwards(ExecutableFolder()); !found.empty()) return found;
@@ -131,6 +146,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     auto found = content.ValidateFile(scene);
     problems.insert(problems.end(), found.begin(), found.end());
   }
+  std::string sceneFile;
+  if (!options.sceneFile.empty()) {
+    sceneFile = SceneFileInContent(options.sceneFile, contentDir);
+    if (sceneFile.empty()) {
+      err << "breachline: --scene-file " << options.sceneFile << " is not a scene file under "
+          << (contentDir / "scenes").string() << "\n";
+      return 2;
+    }
+    auto found = content.ValidateFile(sceneFile);
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
   if (!problems.empty() || build.empty()) {
     std::vector<std::string> seen;
     for (const auto& p : problems) {
@@ -142,7 +168,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     err << "breachline: the content in " << contentDir.string() << " has problems; nothing was started\n";
     return 1;
   }
-  const int start = options.scene < 0 ? 0 : options.scene;
+  int start = options.scene < 0 ? 0 : options.scene;
+  if (!sceneFile.empty()) {
+    // Started after the build order, which stays as it is for the scene's own loads.
+    build.push_back({fs::path(sceneFile).stem().string(), [&content, sceneFile](engine::Scene& scene) {
+                       for (const auto& p : content.BuildScene(sceneFile, scene)) engine::Log::Error("{}", p.Line());
+                     }});
+    start = static_cast<int>(build.size()) - 1;
+  }
   if (start >= static_cast<int>(build.size())) {
     err << "breachline: --scene " << start << " is out of range: the build has " << build.size() << " scenes\n";
     return 2;

@@ -18,7 +18,7 @@ class FlyingText : public Template::Scripts::DI::InjectedMono {
   float timeToFade = 1;  // duration of the rise and, again, of the fade
   int countOfMoney = 0;  // written by the owner before it activates the object
 
-  void OnSyncStart() override {}
+  void OnSyncStart() override;
 
   static void Describe(Template::Scripts::DI::Schema<FlyingText>& s);
 

@@ -21,19 +21,23 @@ class CharacteristicsUIController : public Template::Scripts::DI::InjectedMono {
   float fillTime = 0.1f;  // a factor of the bars' tween duration
   engine::Ref<engine::Text> levelText;
 
-  void OnSyncStart() override {}
-  void SetCurrentLevelText() {}
-  void HideArmor(int currentArmor) {}
-  void DecreaseHpBar(int currentHp, int startHp) {}
-  void DecreaseArmorBar(int currentArmor, int startArmor) {}
+  void OnSyncStart() override;
+  void SetCurrentLevelText();
+  void HideArmor(int currentArmor);
+  // A lethal hit releases the kill reward once the bar has moved (or at once
+  // when there is no bar to move).
+  void DecreaseHpBar(int currentHp, int startHp);
+  void DecreaseArmorBar(int currentArmor, int startArmor);
   engine::Routine ShowHpAndArmor(float time);
 
   static void Describe(Template::Scripts::DI::Schema<CharacteristicsUIController>& s);
 
  protected:
-  void OnStartGame(const ::OnStartGame& signal) {}
-  void OnEndGame(const GameStartedEnd& signal) {}
-  void HideHP(const OnUnitDie& signal) {}
+  void OnStartGame(const ::OnStartGame& signal);
+  void OnEndGame(const GameStartedEnd& signal);
+  void HideHP(const OnUnitDie& signal);
+  void ReleaseReward();
 
   engine::Ref<FlyingText> _flyingText;
+  bool _rewardReleased = false;
 };

@@ -24,10 +24,16 @@ class HealthSystem : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::AudioSource> audioSourceMelee;
   engine::Ref<engine::AudioSource> audioSourceBullet;
 
-  void OnSyncStart() override {}
-  void DecreaseHP(int takenDamage, bool isBullet) {}
-  void DecreaseHPObstacle(int takenDamage, bool isBullet) {}
-  void CheckIfDead() {}
+  void OnSyncStart() override;
+  void Update() override;
+  // A negative armour counts as none: it never adds to a hit.
+  void DecreaseHP(int takenDamage, bool isBullet);
+  void DecreaseHPObstacle(int takenDamage, bool isBullet);
+  // Once per death: a fighter dies one time, whatever hits it afterwards.
+  void CheckIfDead();
+  // A living fighter that falls out of the world: counted as a death (the
+  // signal, "Dead", hp 0) without the ragdoll, so the fight can still end.
+  void LeaveTheWorld();
 
   static void Describe(Template::Scripts::DI::Schema<HealthSystem>& s);
 
@@ -38,4 +44,8 @@ class HealthSystem : public Template::Scripts::DI::InjectedMono {
   engine::Ref<CharacteristicsUIController> _characteristicsUIController;
   engine::Ref<engine::Rigidbody> _rb;
   engine::Ref<UnitPhysicsController> _unitPhysicsController;
+
+ private:
+  void FireDeath();
+  bool _dead = false;
 };

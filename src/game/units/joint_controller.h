@@ -18,12 +18,12 @@ class JointController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<Unit> unit;
   std::shared_ptr<const JointConfig> jointConfig;
 
-  void OnSyncStart() override {}
+  void OnSyncStart() override;
 
   static void Describe(Template::Scripts::DI::Schema<JointController>& s);
 
  protected:
-  void OnStart(const OnStartGame& signal) {}
+  void OnStart(const OnStartGame& signal);
 
   std::vector<engine::Ref<engine::HingeJoint>> _hingeJoints;
 };

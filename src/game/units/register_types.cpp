@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "engine/assets/value_converter.h"
 #include "game/register_types.h"
+#include "game/units/animator_controller.h"
 #include "game/units/attack_controller.h"
 #include "game/units/bullet.h"
 #include "game/units/characteristics_ui_controller.h"
@@ -16,7 +17,9 @@
 #include "game/units/melee_combat.h"
 #include "game/units/move_controller_enemy_unit.h"
 #include "game/units/move_controller_player_unit.h"
+#include "game/units/random_animator_int_setter.h"
 #include "game/units/shooting_combat.h"
+#include "game/units/softbody.h"
 #include "game/units/unit.h"
 #include "game/units/unit_animation_controller.h"
 #include "game/units/unit_container.h"
@@ -60,4 +63,10 @@ void RegisterUnitsTypes() {
   RegisterComponent<UnitAnimationController>();
   RegisterComponent<JointController>();
   RegisterComponent<CharacteristicsUIController>();
+  RegisterComponent<AnimatorController>();
+  engine::assets::RegisterEnum<Softbody::ColliderShape>(
+      {{"Box", Softbody::ColliderShape::Box}, {"Sphere", Softbody::ColliderShape::Sphere}});
+  RegisterComponent<BoneUnit>();
+  RegisterComponent<BoneCube>();
+  engine::StateMachineBehaviour::Register<RandomAnimatorIntSetter>("RandomAnimatorIntSetter");
 }

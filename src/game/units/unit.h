@@ -69,22 +69,28 @@ class Unit : public Template::Scripts::DI::InjectedMono {
   Project::Scripts::Floor::SpawnPoint* SpawnPoint() const { return _spawnPoint.get(); }
   void SpawnPoint(Project::Scripts::Floor::SpawnPoint* point);
 
-  void OnSyncStart() override {}
-  // Applies unitLevel: characteristics, skin, level text.
-  void SetLevel() {}
+  void OnSyncStart() override;
+  // Applies unitLevel: characteristics, skin, level text. A level outside
+  // 1..MaximumLevel is brought into that range first (with a warning).
+  void SetLevel();
   bool CanUpgrade() const;
   // characterType from the combat component present.
-  void DetectUnitType() {}
+  void DetectUnitType();
   // Looks the bar and skin components up when SetLevel runs before start.
-  void FixNulLRefs() {}
+  void FixNulLRefs();
+
+  // Corpses entering the trigger volume are pushed out of the line.
+  void OnTriggerEnter(engine::Collider& other) override;
+  // The fall-out check.
+  void Update() override;
 
   static void Describe(Template::Scripts::DI::Schema<Unit>& s);
 
  protected:
-  void OnStartFight(const OnStartGame& signal) {}
-  void OnSectionClear(const OnFinishClearSection& signal) {}
-  void OnDoorOpen(const OnOpenDoor& signal) {}
-  void OnWindowBroke(const IsWindow& signal) {}
+  void OnStartFight(const OnStartGame& signal);
+  void OnSectionClear(const OnFinishClearSection& signal);
+  void OnDoorOpen(const OnOpenDoor& signal);
+  void OnWindowBroke(const IsWindow& signal);
   engine::Routine WaitToChangeLayer();
 
   Template::Scripts::Signal::SignalBus* _signal = nullptr;
@@ -96,5 +102,7 @@ class Unit : public Template::Scripts::DI::InjectedMono {
   engine::Ref<SkinManager> _skinManager;
 
  private:
+  void SetContactColliders(bool on);
   engine::Ref<Project::Scripts::Floor::SpawnPoint> _spawnPoint;
+  bool _fellOut = false;
 };

@@ -17,12 +17,16 @@ class UnitAnimationController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::Animator> animator;  // handed over by the model before the first frame
   bool block = true;  // attack animations suppressed
 
+  void Start() override;
+  void Update() override;
+
   static void Describe(Template::Scripts::DI::Schema<UnitAnimationController>& s);
 
  protected:
-  void OnDoorOpen(const OnOpenDoor& signal) {}
-  void OnFinishClearSection(const ::OnFinishClearSection& signal) {}
-  void IsWindow(const ::IsWindow& signal) {}
+  void OnDoorOpen(const OnOpenDoor& signal);
+  void OnFinishClearSection(const ::OnFinishClearSection& signal);
+  void IsWindow(const ::IsWindow& signal);
+  bool InRoom(int floor, int section) const;
 
   engine::Ref<GameStateController> _gameStateController;
   engine::Ref<Unit> _unit;

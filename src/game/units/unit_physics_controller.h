@@ -24,18 +24,19 @@ class UnitPhysicsController : public Template::Scripts::DI::InjectedMono {
   std::vector<engine::Ref<engine::Rigidbody>> allChilds;
   engine::Ref<engine::GameObject> weaponTrail;
 
-  void OnSyncStart() override {}
+  void OnSyncStart() override;
   // Sets the kinematic switch of the fighter's bodies.
-  void PhysicsState(bool enableState) {}
-  void DisableConstraints() {}
-  void DisableWeaponPhysics() {}
-  void KickDoor(float kickPower, engine::GameObject* door) {}
+  void PhysicsState(bool enableState);
+  void DisableConstraints();
+  void DisableWeaponPhysics();
+  // A push of kickPower along +x, then the door swings open 0.1 s later.
+  void KickDoor(float kickPower, engine::GameObject* door);
 
   static void Describe(Template::Scripts::DI::Schema<UnitPhysicsController>& s);
 
  protected:
   engine::Routine WaitToDisableTrail();
-  void OnStopPhysics(const ::OnStopPhysics& signal) {}
+  void OnStopPhysics(const ::OnStopPhysics& signal);
 
   engine::Ref<Template::Scripts::WaitSystem> _waitSystem;
   engine::Ref<CombatSystem> _combatSystem;
