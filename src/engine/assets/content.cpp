@@ -828,6 +828,7 @@ class Loader {
     if (GameObject* go = cached.get(); go && &go->scene() == &engine->assets()) return go;
     const DocNode* root = Prefab(file, {file, ""});
     if (!root) return nullptr;
+    LayerMask::SetNames(LayerNames());
     GameObject* go = Create(*root, engine->assets(), nullptr);
     cached = Ref<GameObject>(go);  // before its fields, so a template may name itself
     ConvertTree(*root);
@@ -1004,6 +1005,9 @@ Problems Content::BuildScene(const std::string& file, Scene& scene) const {
   auto root = l.ParseScene(file);
   if (root) l.ConvertFields(*root);
   if (!root || !l.problems.empty()) return l.problems;
+  // The scene runs with the layer names it was written against, so code that
+  // asks for a layer by name finds the one the objects are on.
+  LayerMask::SetNames(l.LayerNames());
   l.BuildScene(*root, scene);
   return l.problems;
 }
