@@ -16,13 +16,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-fs::path ContentFolder() {
-  std::error_code ec;
-  fs::path at = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (int i = 0; i < 8 && !at.empty() && at != at.parent_path(); ++i, at = at.parent_path())
-    if (fs::is_regular_file(at / "content" / "build.json", ec)) return at / "content";
-  return "content";
-}
+fs::path ContentFolder() { return BREACHLINE_CONTENT_DIR; }
 
 const engine::assets::Content& Shipped() {
   static const engine::assets::Content content = [] {

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/content_types.h"
 
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include "analytics/ads_system.h"
 #include "analytics/analytics_clients.h"
 #include "analytics/analytics_handler.h"
-#include "app/render_types.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -21,6 +21,10 @@
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/camera/register_types.h"
+#include "engine/physics/register_types.h"
+#include "engine/render/register_types.h"
+#include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
@@ -56,10 +60,10 @@ fs::path SearchUpwards(fs::path from) {
 
 void RegisterGameTypes() {
   using namespace engine::assets;
-  RegisterEngineTypes();
-  app::RegisterRenderTypes();
-  app::RegisterPhysicsTypes();
-  app::RegisterJointTypes();
+  engine::RegisterCameraTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterPhysicsTypes();
   app::RegisterAudioTypes();
   app::RegisterAnimationTypes();
   app::RegisterEffectsTypes();

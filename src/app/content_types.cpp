@@ -1,9 +1,9 @@
-// Engine components and asset kinds that content names beyond the renderer's
-// and the bodies': sounds, the mixer, animators, joints.
+// Engine components and asset kinds that content names beyond the folders that
+// register their own: sounds, the mixer, animators, effects, utilities.
 #include <cmath>
 
 #include "app/app.h"
-#include "app/render_types.h"
+#include "app/content_types.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/audio/audio_mixer.h"
@@ -342,13 +342,5 @@ void RegisterAnimationTypes() {
   RegisterComponent<Animator>();
 }
 
-void RegisterJointTypes() {
-  using namespace engine;
-  using namespace engine::assets;
-  RegisterRecord<JointSpring>("JointSpring");
-  RegisterRecord<JointLimits>("JointLimits");
-  RegisterComponent<HingeJoint>();
-  RegisterComponent<SpringJoint>();
-}
 
 }  // namespace app

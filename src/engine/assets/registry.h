@@ -20,11 +20,7 @@ void RegisterComponent() {
   Converters::Ensure<std::vector<Ref<T>>>();
 }
 
-// The engine's own component types and enums. Idempotent.
-void RegisterEngineTypes();
-// Interface elements, their enums and the calls they bind (part of the above).
-void RegisterInterfaceTypes();
-// Virtual cameras and the brain (part of the above).
-void RegisterCameraRigTypes();
+// Each folder that defines component or asset types registers them in its
+// own register_types.cpp (RegisterCameraTypes, RegisterUiTypes, ...).
 
 }  // namespace engine::assets

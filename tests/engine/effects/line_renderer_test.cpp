@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/effects_system.h"
-#include "engine/render/effects_pass.h"
+#include "engine/render/effect_batch.h"
 #include "support/scene_fixture.h"
 
 namespace {

@@ -1,16 +1,15 @@
-#include "app/render_types.h"
+#include "engine/render/register_types.h"
 
 #include "engine/assets/registry.h"
-#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 
 #include <climits>
 
-namespace app {
+namespace engine {
 namespace {
 
-using engine::assets::ConvertContext;
-using engine::assets::Converters;
+using assets::ConvertContext;
+using assets::Converters;
 
 // The members of a material, inline or in a file ("type" is the file's kind).
 bool ReadMaterial(const nlohmann::json& v, engine::Material& material, ConvertContext& ctx, const std::string& path) {
@@ -148,8 +147,7 @@ bool ReadMesh(const nlohmann::json& j, std::shared_ptr<engine::Mesh>& out, Conve
 }  // namespace
 
 void RegisterRenderTypes() {
-  using namespace engine;
-  using namespace engine::assets;
+  using namespace assets;
   if (Converters::Has(typeid(Material))) return;
   RegisterBuiltinValues();
   Converters::Add(typeid(Material), {"a material object or a Material file", ConvertMaterial});
@@ -175,17 +173,5 @@ void RegisterRenderTypes() {
   RegisterComponent<Light>();
 }
 
-}  // namespace app
+}  // namespace engine
 
-namespace app {
-
-void RegisterPhysicsTypes() {
-  using namespace engine;
-  using namespace engine::assets;
-  RegisterComponent<Rigidbody>();
-  RegisterComponent<BoxCollider>();
-  RegisterComponent<SphereCollider>();
-  RegisterComponent<CapsuleCollider>();
-}
-
-}  // namespace app
