@@ -21,7 +21,10 @@
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/animation/register_types.h"
+#include "engine/audio/register_types.h"
 #include "engine/camera/register_types.h"
+#include "engine/effects/register_types.h"
 #include "engine/physics/register_types.h"
 #include "engine/render/register_types.h"
 #include "engine/ui/register_types.h"
@@ -64,9 +67,9 @@ void RegisterGameTypes() {
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
   engine::RegisterPhysicsTypes();
-  app::RegisterAudioTypes();
-  app::RegisterAnimationTypes();
-  app::RegisterEffectsTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterAnimationTypes();
+  engine::RegisterEffectsTypes();
   app::RegisterUtilTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
@@ -83,8 +86,8 @@ void RegisterGameTypes() {
 
 void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
   std::error_code ec;
-  if (!fs::is_regular_file(content.root() / kGameMixer, ec)) return;
-  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(kGameMixer, problems));
+  if (!fs::is_regular_file(content.root() / engine::AudioMixer::kGameFile, ec)) return;
+  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(engine::AudioMixer::kGameFile, problems));
 }
 
 void ApplyLayers(const engine::assets::LayerSettings& layers) {

@@ -44,6 +44,8 @@ class AudioMixer {
   // Where sources that name no group play (the master when none is set).
   std::shared_ptr<AudioMixerGroup> defaultGroup;
 
+  // The content file of the game's mixer.
+  static constexpr const char* kGameFile = "mixers/game.json";
   // The game's one mixer, so one exposed parameter reaches every sound.
   // Sources without a group of their own play through its default group.
   static void SetShared(std::shared_ptr<AudioMixer> mixer);
