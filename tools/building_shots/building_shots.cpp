@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
   // From in front of the first section and off to the fighters' side, so the
   // entrances (which face the fighters) are seen and not edge on.
   if (engine::GameObject* cam = scene.FindByName("Main Camera")) {
-    cam->transform().position({-6.5f, 5.2f, -12.5f});
-    cam->transform().eulerAngles({8, 28, 0});
+    cam->transform().position({-5.0f, 5.4f, -14.5f});
+    cam->transform().eulerAngles({7, 22, 0});
   }
   auto* attack = scene.FindObjectOfType<AttackController>();
   auto* state = scene.FindObjectOfType<GameStateController>();
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   std::vector<Shot> shots = {
       {"1_closed", [] { return true; }, 0.5f},
       {"2_door_swinging", [&] { return door->isOpen(); }, 0.2f},
-      {"3_glass_shattering", [&] { return pane->isBroken(); }, 0.15f},
+      {"3_glass_shattering", [&] { return pane->isBroken(); }, 0.1f},
       {"4_citizen_speaks", [&] { return citizen->isRescued; }, 0.8f},
   };
 
