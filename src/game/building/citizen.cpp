@@ -35,7 +35,9 @@ void Citizen::ChangeSkin() {
 }
 
 void Citizen::SetMaterial(int /*materialIndex*/, const engine::AssetPath& /*material*/, int /*unitLevelIndex*/) {
-  // Renderers here carry one flat colour each; a skin's look comes from its mask.
+  // Skin records name their mesh and material by file, and nothing turns such
+  // a name into an asset at run time: the body keeps its authored look and a
+  // skin shows through its mask alone.
 }
 
 engine::Routine Citizen::OnSyncLastCallRoutine() {
