@@ -34,7 +34,14 @@ namespace fs = std::filesystem;
 namespace {
 std::atomic<bool> stopRequested{false};
 
-void OnSignal(int) { stopRequested = true; }
+// The first signal ends the run after its frame; a second one ends it at once
+// (a frame that does not end must not keep the process alive).
+void OnSignal(int sig) {
+  if (stopRequested.exchange(true)) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -78,10 +85,8 @@ fs::path FindContent(const std::string& requested) {
 }
 
 fs::path DataDirectory(const std::string& requested) {
-  if (!requested.empty()) return fs::path(requested);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "breachline";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/breachline";
-  return fs::path(".breachline");
+  // The store's own rule, so the game and savetool always agree.
+  return requested.empty() ? engine::PlayerPrefs::DefaultDataFolder() : fs::path(requested);
 }
 
 int Validate(const fs::path& dir, std::ostream& out) {
@@ -144,7 +149,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::InputModule::Attach(engine);  // taps reach the interface
   engine.LoadSceneNow(start);
 
-  if (!options.headless || !options.screenshot.empty()) return RunWindowed(options, engine);
+  // A run whose progress could not be kept has failed, whatever else went well.
+  auto finish = [&](int code) {
+    if (engine::PlayerPrefs::Save()) return code;
+    err << "breachline: the preferences could not be saved to " << engine::PlayerPrefs::FilePath().string() << "\n";
+    return code == 0 ? 1 : code;
+  };
+  if (!options.headless || !options.screenshot.empty()) return finish(RunWindowed(options, engine));
 
   stopRequested = false;
   auto previousInt = std::signal(SIGINT, OnSignal);
@@ -157,7 +168,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   for (long long frame = 0; !stopRequested && (!options.frames || frame < *options.frames); ++frame) engine.Frame(dt);
   std::signal(SIGINT, previousInt);
   std::signal(SIGTERM, previousTerm);
-  return 0;
+  return finish(0);
 }
 
 }  // namespace app

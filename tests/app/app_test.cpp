@@ -66,6 +66,8 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesGetOneLineAndExitCode2) {
       {"--bogus"},          {"--frames", "x"},   {"--frames", "-1"},   {"--fixed-dt", "0"},
       {"--fixed-dt", "2"},  {"--seed", "-4"},    {"--scene", "-2"},    {"--at-frame", "1.5"},
       {"--frames"},         {"extra"},           {"validate", "a", "b"},
+      {"--frames", "99999999999999999999999"},       {"--frames", "12abc"},
+      {"--data-dir", ""},   {"--content", ""},   {"--screenshot", ""},
   };
   for (const auto& args : bad) {
     auto p = Parse(args);

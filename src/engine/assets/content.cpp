@@ -443,7 +443,9 @@ class Loader {
           ok = false;
           continue;
         }
-        for (const auto& [typeName, fields] : comps->items()) {
+        for (const auto& item : comps->items()) {
+          const std::string& typeName = item.key();
+          const auto& fields = item.value();
           const Origin fw{cw.file, cw.path + "/" + typeName};
           auto dc = std::find_if(target->components.begin(), target->components.end(),
                                  [&](const DocComponent& c) { return c.type->name() == typeName; });
