@@ -18,8 +18,38 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-// Deeper trees than this are refused rather than walked (a stack guard for broken files).
+// Deeper trees than this are refused rather than walked (a stack guard for broken files),
+// counting every level of the prefabs a tree instances.
 constexpr int kMaxDepth = 200;
+// Field values nest no deeper than this (lists of records of lists...).
+constexpr int kMaxValueDepth = 64;
+// Objects one scene or prefab may expand to, prefabs included: a file that
+// instances a prefab twice, which does the same, doubles at every step.
+constexpr std::size_t kMaxExpandedObjects = 100000;
+
+// The JSON pointer of the first value nested deeper than `limit`, walked
+// without recursion (the parsed tree may be far too deep for the stack).
+std::optional<std::string> TooDeep(const json& root, int limit) {
+  struct Step {
+    const json* value;
+    int depth;
+    std::string path;
+  };
+  std::vector<Step> todo{{&root, 0, ""}};
+  while (!todo.empty()) {
+    Step step = std::move(todo.back());
+    todo.pop_back();
+    if (step.depth > limit) return step.path;
+    if (step.value->is_array()) {
+      for (std::size_t i = 0; i < step.value->size(); ++i)
+        todo.push_back({&(*step.value)[i], step.depth + 1, step.path + "/" + std::to_string(i)});
+    } else if (step.value->is_object()) {
+      for (const auto& item : step.value->items())
+        todo.push_back({&item.value(), step.depth + 1, step.path + "/" + item.key()});
+    }
+  }
+  return std::nullopt;
+}
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -73,7 +103,14 @@ class Loader {
       return std::nullopt;
     }
     try {
-      return json::parse(text.str());
+      json parsed = json::parse(text.str());
+      // Objects nest through "children" (checked as they are read); values may
+      // nest only so far. Refused before anything copies the tree.
+      if (auto where = TooDeep(parsed, kMaxDepth * 2 + kMaxValueDepth)) {
+        Report({file, where->substr(0, 200)}, "values nested too deeply");
+        return std::nullopt;
+      }
+      return parsed;
     } catch (const json::exception& e) {
       std::string what = e.what();
       // "[json.exception.parse_error.101] parse error at line 1..." -> the part after the tag
@@ -129,7 +166,15 @@ class Loader {
     return (node == scope && IsSceneRoot(scope)) ? nullptr : node;
   }
 
+  // Levels of objects below and including `n` (bounded by kMaxDepth).
+  static int Height(const DocNode& n) {
+    int below = 0;
+    for (const auto& c : n.children) below = std::max(below, Height(*c));
+    return below + 1;
+  }
+
   std::unique_ptr<DocNode> ParseScene(const std::string& file) {
+    expanded_ = 0;
     auto root = std::make_unique<DocNode>();
     root->name = file;
     root->origin = {file, ""};
@@ -161,7 +206,9 @@ class Loader {
   }
 
   // The prefab's root document, parsed once; null when it has problems.
-  const DocNode* Prefab(const std::string& file, const Origin& from) {
+  // `depth` is the level its root takes where it is first instanced, so a
+  // chain of prefabs counts as one tree.
+  const DocNode* Prefab(const std::string& file, const Origin& from, int depth = 1) {
     if (auto it = prefabs_.find(file); it != prefabs_.end()) return it->second.get();
     if (std::find(stack_.begin(), stack_.end(), file) != stack_.end()) {
       std::string chain;
@@ -178,11 +225,18 @@ class Loader {
     stack_.push_back(file);
     const std::size_t before = problems.size();
     auto root = std::make_unique<DocNode>();
-    const bool ok = ParseObject(*j, {file, ""}, root.get(), *root, 1) && problems.size() == before;
+    const std::size_t outerCount = expanded_;
+    expanded_ = 0;
+    const bool ok = ParseObject(*j, {file, ""}, root.get(), *root, depth) && problems.size() == before;
+    const std::size_t size = expanded_;
+    expanded_ = outerCount;
     stack_.pop_back();
     // A broken prefab is remembered as broken: its problems are reported once.
     auto& slot = prefabs_[file];
-    if (ok) slot = std::move(root);
+    if (ok) {
+      slot = std::move(root);
+      shapes_[slot.get()] = {Height(*slot), size};
+    }
     return slot.get();
   }
 
@@ -191,6 +245,10 @@ class Loader {
   bool ParseObject(const json& j, const Origin& at, const DocNode* scope, DocNode& out, int depth) {
     if (depth > kMaxDepth) {
       Report(at, "objects nested too deeply");
+      return false;
+    }
+    if (++expanded_ > kMaxExpandedObjects) {
+      Report(at, "this file expands to more than " + std::to_string(kMaxExpandedObjects) + " objects with its prefabs");
       return false;
     }
     if (!j.is_object()) {
@@ -214,8 +272,20 @@ class Loader {
         Report(where, "wrong value type: expected a prefab file, got " + JsonTypeName(*prefab));
         return false;
       }
-      const DocNode* source = Prefab(prefab->get<std::string>(), where);
+      const DocNode* source = Prefab(prefab->get<std::string>(), where, depth);
       if (!source) return false;
+      const Shape shape = shapes_.at(source);
+      if (depth + shape.height - 1 > kMaxDepth) {
+        Report(where, "objects nested too deeply: this prefab adds " + std::to_string(shape.height) +
+                          " levels at level " + std::to_string(depth) + " (at most " + std::to_string(kMaxDepth) + ")");
+        return false;
+      }
+      if (expanded_ + shape.size > kMaxExpandedObjects) {
+        Report(where, "this file expands to more than " + std::to_string(kMaxExpandedObjects) +
+                          " objects with its prefabs");
+        return false;
+      }
+      expanded_ += shape.size - 1;  // the instance's root is counted below
       DocNode* parent = out.parent;
       std::unordered_map<const DocNode*, const DocNode*> map;
       CopyInto(*source, out, map);
@@ -757,6 +827,13 @@ class Loader {
   const Content& content_;
   std::unordered_set<const DocNode*> sceneRoots_;
   std::map<std::string, std::unique_ptr<DocNode>> prefabs_;
+  // A parsed prefab's levels and objects, so an instance is checked before it is copied.
+  struct Shape {
+    int height = 1;
+    std::size_t size = 1;
+  };
+  std::unordered_map<const DocNode*, Shape> shapes_;
+  std::size_t expanded_ = 0;  // objects of the file being read, prefabs expanded
   std::vector<std::string> stack_;
   std::unordered_map<std::string, AssetEntry> checkedAssets_, builtAssets_;
   std::set<std::string> checkedTemplates_;

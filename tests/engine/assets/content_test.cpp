@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "engine/assets/registry.h"
@@ -473,6 +474,58 @@ TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
 namespace other {
 class Probe : public engine::MonoBehaviour {};
 }  // namespace other
+
+TEST_F(ContentTest, NestingAndExpansionAreBoundedAcrossPrefabs) {
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempContent&)> write;
+    std::string line;  // the start of the first problem
+  };
+  const std::vector<Case> cases = {
+      {"a value 200,000 levels deep",
+       [](testing_support::TempContent& d) {
+         d.Write("scenes/a.json", R"({"objects": [{"components": [{"type": "Camera", "fieldOfView": )" +
+                                      std::string(200000, '[') + std::string(200000, ']') + "}]}]}");
+       },
+       "scenes/a.json: /objects/0/components/0/fieldOfView/0/0/"},
+      {"a chain of 5,000 one-child prefabs",
+       [](testing_support::TempContent& d) {
+         for (int i = 0; i < 5000; ++i)
+           d.Write("prefabs/p" + std::to_string(i) + ".json",
+                   i == 0 ? std::string(R"({"name": "P"})")
+                          : R"({"name": "P", "children": [{"prefab": "prefabs/p)" + std::to_string(i - 1) + R"(.json"}]})");
+         d.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/p4999.json"}]})");
+       },
+       "prefabs/p"},
+      {"two instances of the previous prefab, 24 files deep",
+       [](testing_support::TempContent& d) {
+         for (int i = 0; i < 24; ++i) {
+           const std::string prev = "prefabs/d" + std::to_string(i - 1) + ".json";
+           d.Write("prefabs/d" + std::to_string(i) + ".json",
+                   i == 0 ? std::string(R"({"name": "D"})")
+                          : R"({"name": "D", "children": [{"prefab": ")" + prev + R"("}, {"prefab": ")" + prev + R"("}]})");
+         }
+         d.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/d23.json"}]})");
+       },
+       "prefabs/d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent fresh;
+    Content local{fresh.root()};
+    c.write(fresh);
+    Problems built;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { built = local.BuildScene("scenes/a.json", s); }}});
+    engine.LoadSceneNow(0);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front().Line().rfind(c.line, 0), 0u) << built.front().Line().substr(0, 300);
+    EXPECT_NE(built.front().Line().find(c.line == "prefabs/d" ? "expands to more than" : "nested too deeply"),
+              std::string::npos)
+        << built.front().Line().substr(0, 300);
+    EXPECT_EQ(engine.activeScene().objectCount(), 0u);
+    EXPECT_EQ(local.ValidateFile("scenes/a.json"), built);
+  }
+}
 
 TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
   engine::assets::RegisterComponent<other::Probe>();
