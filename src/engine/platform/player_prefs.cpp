@@ -1,5 +1,6 @@
 #include "engine/platform/player_prefs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -213,6 +214,22 @@ struct Store {
     return true;
   }
 
+  // A writer killed between keeping the previous file and replacing it leaves
+  // the two names on one inode: damage to one would be damage to both.
+  static void SeparateBackup(const fs::path& path) {
+    fs::path backup = path;
+    backup += ".bak";
+    struct stat a{}, b{};
+    if (::stat(path.c_str(), &a) != 0 || ::stat(backup.c_str(), &b) != 0) return;
+    if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return;
+    try {
+      const auto bytes = platform::ReadWholeFile(path);
+      platform::WriteFileAtomically(backup, bytes.data(), bytes.size());
+    } catch (const std::exception&) {
+      // Still the same generation under both names; the next write parts them.
+    }
+  }
+
   void EnsureLoaded() {
     if (loaded) return;
     loaded = true;
@@ -226,6 +243,7 @@ struct Store {
     std::string why;
     std::vector<std::string> dropped;
     if (ReadInto(path, values, exists, unreadable, why, dropped)) {
+      if (exists) SeparateBackup(path);
       if (dropped.empty()) return;
       // The bad entries leave memory; the file as it was is kept beside.
       const auto copy = platform::SetAside(path, true);
