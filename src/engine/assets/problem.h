@@ -12,10 +12,15 @@ struct Problem {
   std::string path;  // JSON pointer, "" for the whole file
   std::string message;
 
-  std::string Line() const { return file + ": " + (path.empty() ? std::string("/") : path) + ": " + message; }
+  // Control characters and bytes that are not UTF-8 are escaped ("\x1b"), so
+  // content can never drive the terminal that shows the line.
+  std::string Line() const;
   bool operator==(const Problem&) const = default;
 };
 
 using Problems = std::vector<Problem>;
+
+// `text` with control characters and invalid UTF-8 written as "\xNN".
+std::string EscapeForTerminal(const std::string& text);
 
 }  // namespace engine::assets

@@ -48,7 +48,7 @@ void WriteAll(int fd, const unsigned char* p, std::size_t size, const std::files
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size) {
+void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size, bool keepPrevious) {
   // A fresh temporary name for every write, so two writers of one file never
   // share a temporary file.
   std::string pattern = path.string() + ".tmp-XXXXXX";
@@ -67,6 +67,8 @@ void WriteFileAtomically(const std::filesystem::path& path, const void* data, st
     WriteAll(fd.get(), static_cast<const unsigned char*>(data), size, temp);
     if (::fdatasync(fd.get()) != 0) Fail("cannot flush", temp, errno);
     if (::close(fd.release()) != 0) Fail("cannot close", temp, errno);
+    // Only now, so the two names share one file for no longer than two renames.
+    if (keepPrevious) KeepPreviousGeneration(path);
     if (::rename(temp.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
   } catch (...) {
     ::unlink(temp.c_str());

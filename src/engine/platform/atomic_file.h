@@ -13,8 +13,9 @@ namespace engine::platform {
 
 // Replaces the content of `path` with `size` bytes at `data`. The folder must
 // exist. Throws std::system_error when any step fails; the previous file is
-// then untouched.
-void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size);
+// then untouched. With `keepPrevious`, the file it replaces stays as "<path>.bak".
+void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size,
+                         bool keepPrevious = false);
 
 // Removes temporary files of `path` that a killed writer left behind (a
 // writer holds a lock on its temporary until it ends). Readers call it when

@@ -38,8 +38,7 @@ void WriteSnapshot(const Snapshot& snap) {
   if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target);
   fs::create_directories(target.parent_path());
   const std::string text = prefs::Serialise(snap.values);
-  platform::KeepPreviousGeneration(target);
-  platform::WriteFileAtomically(target, text.data(), text.size());
+  platform::WriteFileAtomically(target, text.data(), text.size(), true);
 }
 
 // The thread that writes the files, so a frame never waits on the disk. The

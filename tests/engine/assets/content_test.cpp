@@ -300,6 +300,8 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
        "scenes/a.json: /objects/0/components/0/count: wrong value type: expected a whole number, got a string"},
       {"float for int", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "count": 1.5}]}]})",
        "scenes/a.json: /objects/0/components/0/count: wrong value type: expected a whole number, got a number"},
+      {"control characters", "scenes/a.json", "{\"objects\": [{\"\\u001b[2J\\u001b[H\\r all fine\": 1}]}",
+       "scenes/a.json: /objects/0/\\x1b[2J\\x1b[H\\x0d all fine: unknown key \"\\x1b[2J\\x1b[H\\x0d all fine\""},
       {"float too large", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
        "scenes/a.json: /objects/0/components/0/speed: value out of range: 1e+39 does not fit a number"},
       {"int too large", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "count": 99999999999}]}]})",
