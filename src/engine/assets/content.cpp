@@ -63,6 +63,21 @@ bool IsSafeRelative(const std::string& file) {
   return true;
 }
 
+// Whether `full`, with every symlink resolved, stays inside `root` (resolved too).
+bool ResolvesInside(const fs::path& root, const fs::path& full) {
+  std::error_code ec;
+  const fs::path r = fs::weakly_canonical(root, ec);
+  if (ec) return false;
+  const fs::path f = fs::weakly_canonical(full, ec);
+  if (ec) return false;
+  auto fi = f.begin();
+  for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
+    if (ri->empty()) continue;  // a trailing separator
+    if (fi == f.end() || *fi != *ri) return false;
+  }
+  return true;
+}
+
 std::string TopFolder(const std::string& file) {
   auto slash = file.find('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash);
@@ -90,6 +105,10 @@ class Loader {
       return std::nullopt;
     }
     const fs::path full = content_.root_ / file;
+    if (!ResolvesInside(content_.root_, full)) {
+      Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
+      return std::nullopt;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) {
       Report(from, "missing asset " + Quote(file));
@@ -124,6 +143,10 @@ class Loader {
   bool CheckFile(const std::string& file, const Origin& from) {
     if (!IsSafeRelative(file)) {
       Report(from, "file " + Quote(file) + " must be a path inside the content folder");
+      return false;
+    }
+    if (!ResolvesInside(content_.root_, content_.root_ / file)) {
+      Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
       return false;
     }
     std::error_code ec;
@@ -867,6 +890,14 @@ Problems Content::ValidateAll() const {
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    // The walk does not enter symlinked folders: one that stays inside is
+    // checked where it points; one that leads out is refused, as the game refuses it.
+    std::error_code linkError;
+    if (it->is_symlink(linkError) && !ResolvesInside(root_, it->path())) {
+      l.Report({it->path().lexically_relative(root_).generic_string(), ""},
+               "leads outside the content folder through a symlink");
+      continue;
+    }
     if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
     files.push_back(fs::relative(it->path(), root_, ec).generic_string());
   }

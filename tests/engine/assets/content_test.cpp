@@ -393,6 +393,50 @@ TEST_F(ContentTest, ValidatorWalksTheWholeFolderAndChecksTheBuildList) {
             "stray.json: /: not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/\n");
 }
 
+TEST_F(ContentTest, SymlinksThatLeaveTheFolderAreRefusedByTheGameAndTheValidator) {
+  testing_support::TempContent outside;
+  outside.Write("secret.json", R"({"name": "Secret"})");
+  outside.Write("level/broken.json", R"({"objects": [{"nope": 1}]})");
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempContent&)> make;
+    std::string scene;      // built by the game
+    std::string gameLine;   // its first problem
+    std::string validated;  // a line the validator gives
+  };
+  const std::vector<Case> cases = {
+      {"a prefab that is a symlink to a file outside",
+       [&](testing_support::TempContent& d) {
+         d.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/p.json"}]})");
+         std::filesystem::create_directories(d.root() / "prefabs");
+         std::filesystem::create_symlink(outside.root() / "secret.json", d.root() / "prefabs/p.json");
+       },
+       "scenes/a.json", "scenes/a.json: /objects/0/prefab: file \"prefabs/p.json\" leads outside the content folder",
+       "prefabs/p.json: /: leads outside the content folder through a symlink"},
+      {"a scene folder that is a symlink to a folder outside",
+       [&](testing_support::TempContent& d) {
+         std::filesystem::create_directories(d.root() / "scenes");
+         std::filesystem::create_symlink(outside.root() / "level", d.root() / "scenes/linked");
+       },
+       "scenes/linked/broken.json", "scenes/linked/broken.json: /: file \"scenes/linked/broken.json\" leads outside",
+       "scenes/linked: /: leads outside the content folder through a symlink"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent fresh;
+    c.make(fresh);
+    fresh.Write("build.json", R"({"scenes": []})");
+    Content local{fresh.root()};
+    Problems built;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { built = local.BuildScene(c.scene, s); }}});
+    engine.LoadSceneNow(0);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front().Line().rfind(c.gameLine, 0), 0u) << Lines(built);
+    EXPECT_EQ(Lines(built).find("Secret"), std::string::npos) << "nothing of the file outside is quoted";
+    EXPECT_NE(Lines(local.ValidateAll()).find(c.validated), std::string::npos) << Lines(local.ValidateAll());
+  }
+}
+
 TEST_F(ContentTest, ABrokenSceneInTheBuildListLogsItsProblemsAndStaysEmpty) {
   dir.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
   dir.Write("scenes/a.json", R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})");
