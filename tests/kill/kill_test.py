@@ -54,7 +54,7 @@ seen_prefs = seen_store = 0
 damaged = restored = 0
 temporaries_left = 0
 damage_pending = None
-for r in range(rounds):
+for r in range(rounds + 1):
     p, g, k, began, said = start()
     stale = stale_temporaries(began)
     if stale:
@@ -74,6 +74,10 @@ for r in range(rounds):
         p.kill()
         fail(f"round {r}: the keyed store went back from {seen_store} to {k}")
     seen_prefs, seen_store = g, k
+    if r == rounds:  # the last start only checks what the last kill left
+        p.kill()
+        p.communicate()
+        break
     time.sleep(rng.uniform(0.0, 0.06))
     p.send_signal(signal.SIGKILL)
     p.communicate()

@@ -67,9 +67,21 @@ void WriteFileAtomically(const std::filesystem::path& path, const void* data, st
     WriteAll(fd.get(), static_cast<const unsigned char*>(data), size, temp);
     if (::fdatasync(fd.get()) != 0) Fail("cannot flush", temp, errno);
     if (::close(fd.release()) != 0) Fail("cannot close", temp, errno);
-    // Only now, so the two names share one file for no longer than two renames.
-    if (keepPrevious) KeepPreviousGeneration(path);
-    if (::rename(temp.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
+    // The file being replaced becomes "<path>.bak" through a third name, so the
+    // file and its backup never share an inode (damage to one is never both).
+    std::filesystem::path fresh = path;
+    fresh += ".bak-new";
+    const bool linked = keepPrevious && (::unlink(fresh.c_str()), ::link(path.c_str(), fresh.c_str()) == 0);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      if (linked) ::unlink(fresh.c_str());
+      Fail("cannot replace", path, err);
+    }
+    if (linked) {
+      std::filesystem::path backup = path;
+      backup += ".bak";
+      if (::rename(fresh.c_str(), backup.c_str()) != 0) ::unlink(fresh.c_str());
+    }
   } catch (...) {
     ::unlink(temp.c_str());
     throw;
@@ -91,6 +103,10 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
     if (fd.get() < 0) continue;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
   }
+  // A backup a killed writer did not put in place.
+  std::filesystem::path fresh = path;
+  fresh += ".bak-new";
+  ::unlink(fresh.c_str());
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* exists) {
@@ -117,16 +133,6 @@ std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool
     out.insert(out.end(), chunk, chunk + n);
   }
   return out;
-}
-
-void KeepPreviousGeneration(const std::filesystem::path& path) {
-  std::filesystem::path backup = path;
-  backup += ".bak";
-  std::filesystem::path fresh = path;
-  fresh += ".bak-new";
-  ::unlink(fresh.c_str());
-  if (::link(path.c_str(), fresh.c_str()) != 0) return;
-  if (::rename(fresh.c_str(), backup.c_str()) != 0) ::unlink(fresh.c_str());
 }
 
 std::filesystem::path SetAside(const std::filesystem::path& path, bool keepOriginal) {

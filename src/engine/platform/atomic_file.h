@@ -13,7 +13,8 @@ namespace engine::platform {
 
 // Replaces the content of `path` with `size` bytes at `data`. The folder must
 // exist. Throws std::system_error when any step fails; the previous file is
-// then untouched. With `keepPrevious`, the file it replaces stays as "<path>.bak".
+// then untouched. With `keepPrevious`, the file it replaces stays as "<path>.bak"
+// (a hard link and a rename, no copy; nothing when the folder has no links).
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size,
                          bool keepPrevious = false);
 
@@ -21,10 +22,6 @@ void WriteFileAtomically(const std::filesystem::path& path, const void* data, st
 // writer holds a lock on its temporary until it ends). Readers call it when
 // they first load a file.
 void RemoveStaleTemporaries(const std::filesystem::path& path);
-
-// Keeps the current `path` as "<path>.bak" (a hard link, no copy) before it is
-// replaced; nothing happens when there is no file or the folder has no links.
-void KeepPreviousGeneration(const std::filesystem::path& path);
 
 // The whole content of a file; `exists` tells an absent file from an empty one.
 // Throws std::system_error when the file exists but cannot be read, or is not

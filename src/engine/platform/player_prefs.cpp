@@ -1,6 +1,5 @@
 #include "engine/platform/player_prefs.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -213,22 +212,6 @@ struct Store {
     return true;
   }
 
-  // A writer killed between keeping the previous file and replacing it leaves
-  // the two names on one inode: damage to one would be damage to both.
-  static void SeparateBackup(const fs::path& path) {
-    fs::path backup = path;
-    backup += ".bak";
-    struct stat a{}, b{};
-    if (::stat(path.c_str(), &a) != 0 || ::stat(backup.c_str(), &b) != 0) return;
-    if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return;
-    try {
-      const auto bytes = platform::ReadWholeFile(path);
-      platform::WriteFileAtomically(backup, bytes.data(), bytes.size());
-    } catch (const std::exception&) {
-      // Still the same generation under both names; the next write parts them.
-    }
-  }
-
   void EnsureLoaded() {
     if (loaded) return;
     loaded = true;
@@ -242,7 +225,6 @@ struct Store {
     std::string why;
     std::vector<std::string> dropped;
     if (ReadInto(path, values, exists, unreadable, why, dropped)) {
-      if (exists) SeparateBackup(path);
       if (dropped.empty()) return;
       // The bad entries leave memory; the file as it was is kept beside.
       const auto copy = platform::SetAside(path, true);
@@ -257,25 +239,34 @@ struct Store {
       Log::Error("PlayerPrefs: {} cannot be read ({}); running without saving over it", path.string(), why);
       return;
     }
-    const auto aside = platform::SetAside(path, false);
+    fs::path backup = path;
+    backup += ".bak";
+    Values previous;
+    bool bakExists = false, bakUnreadable = false;
+    std::string bakWhy;
+    std::vector<std::string> bakDropped;
+    const bool fromBackup = ReadInto(backup, previous, bakExists, bakUnreadable, bakWhy, bakDropped) && bakExists;
+    // With a previous file, the damaged one is copied aside and replaced by it at
+    // once, so no moment of a crash leaves the folder without a sound file.
+    const auto aside = platform::SetAside(path, fromBackup);
     if (aside.empty()) {
       readOnly = true;
       Log::Error("PlayerPrefs: damaged preferences file {} ({}) could not be set aside; running without saving over it",
                  path.string(), why);
       return;
     }
-    fs::path backup = path;
-    backup += ".bak";
-    bool bakExists = false, bakUnreadable = false;
-    std::string bakWhy;
-    std::vector<std::string> bakDropped;
-    if (ReadInto(backup, values, bakExists, bakUnreadable, bakWhy, bakDropped) && bakExists) {
-      dirty = true;  // the file comes back at the first save
+    if (fromBackup) {
+      values = std::move(previous);
+      try {
+        const std::string text = prefs::Serialise(values);
+        platform::WriteFileAtomically(path, text.data(), text.size());
+      } catch (const std::exception&) {
+        dirty = true;  // written at the first save
+      }
       Log::Error("PlayerPrefs: damaged preferences file {} ({}) was set aside as {}; started from the previous one, {}",
                  path.string(), why, aside.string(), backup.string());
       return;
     }
-    values.clear();
     Log::Error("PlayerPrefs: damaged preferences file {} ({}) was set aside as {}; starting empty", path.string(),
                why, aside.string());
   }
