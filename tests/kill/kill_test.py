@@ -47,7 +47,15 @@ def start():
 
 def stale_temporaries(since):
     # mtimes have the file system's resolution: a margin keeps fresh ones out.
-    return [n for n in os.listdir(data) if ".tmp-" in n and os.path.getmtime(os.path.join(data, n)) < since - 0.05]
+    # The running writer renames its own temporaries away meanwhile.
+    stale = []
+    for n in os.listdir(data):
+        try:
+            if ".tmp-" in n and os.path.getmtime(os.path.join(data, n)) < since - 0.05:
+                stale.append(n)
+        except FileNotFoundError:
+            pass
+    return stale
 
 
 seen_prefs = seen_store = 0
