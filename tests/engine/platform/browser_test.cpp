@@ -1,5 +1,6 @@
 // Only web addresses reach the opener; everything else is refused and logged.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +116,23 @@ TEST_F(SystemOpenerTest, PassesTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_TRUE(opener.Open(url));
   EXPECT_EQ(ReadArgs(), "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
+}
+
+TEST_F(SystemOpenerTest, TheOpenerInheritsNoDescriptorOfTheGame) {
+  // An inheritable descriptor, as a library might leave open.
+  const int leaked = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 3);
+  const std::string script = dir + "/xdg-open";
+  std::ofstream(script) << "#!/bin/sh\nfds=$(ls /proc/$$/fd | tr '\\n' ' ')\n"
+                        << "printf '%s' \"$fds\" > \"" << dir << "/args.tmp\"\n/bin/mv \"" << dir << "/args.tmp\" \"" << dir
+                        << "/args\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  SystemUrlOpener opener;
+  EXPECT_TRUE(opener.Open("https://example.com"));
+  const std::string fds = ReadArgs();
+  ::close(leaked);
+  ASSERT_FALSE(fds.empty());
+  EXPECT_EQ((" " + fds).find(" " + std::to_string(leaked) + " "), std::string::npos) << fds;
 }
 
 TEST_F(SystemOpenerTest, AMissingOpenerIsAFailure) {
