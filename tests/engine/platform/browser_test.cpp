@@ -120,19 +120,18 @@ TEST_F(SystemOpenerTest, PassesTheAddressAsOneArgumentWithoutAShell) {
 
 TEST_F(SystemOpenerTest, TheOpenerInheritsNoDescriptorOfTheGame) {
   // An inheritable descriptor, as a library might leave open.
-  const int leaked = ::open("/dev/null", O_RDONLY);
-  ASSERT_GE(leaked, 3);
+  const int leaked = 57;
+  ASSERT_EQ(::dup2(::open("/dev/null", O_RDONLY | O_CLOEXEC), leaked), leaked);
   const std::string script = dir + "/xdg-open";
-  std::ofstream(script) << "#!/bin/sh\nfds=$(ls /proc/$$/fd | tr '\\n' ' ')\n"
-                        << "printf '%s' \"$fds\" > \"" << dir << "/args.tmp\"\n/bin/mv \"" << dir << "/args.tmp\" \"" << dir
-                        << "/args\"\n";
+  std::ofstream(script) << "#!/bin/sh\n/bin/ls /proc/$$/fd > \"" << dir << "/args.tmp\"\n/bin/mv \"" << dir
+                        << "/args.tmp\" \"" << dir << "/args\"\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   SystemUrlOpener opener;
   EXPECT_TRUE(opener.Open("https://example.com"));
   const std::string fds = ReadArgs();
   ::close(leaked);
   ASSERT_FALSE(fds.empty());
-  EXPECT_EQ((" " + fds).find(" " + std::to_string(leaked) + " "), std::string::npos) << fds;
+  EXPECT_EQ(("\n" + fds).find("\n57\n"), std::string::npos) << fds;
 }
 
 TEST_F(SystemOpenerTest, AMissingOpenerIsAFailure) {
