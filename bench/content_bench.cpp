@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/board/config_assets.h"
+#include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
 #include "engine/core/engine.h"
@@ -32,7 +32,7 @@ const engine::assets::Content& Shipped() {
     RegisterComponent<Template::Scripts::DI::CameraHandler>();
     RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
     RegisterComponent<Template::Scripts::WaitSystem>();
-    RegisterBoardConfigs();
+    RegisterBoardTypes();
     return Content(ContentFolder());
   }();
   return content;

@@ -16,13 +16,12 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input_module.h"
-#include "game/levels/first_scene.h"
-#include "game/levels/scene_progression.h"
 #include "engine/audio/game_sounds.h"
 #include "app/window.h"
-#include "game/board/config_assets.h"
+#include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/injection/camera_handler.h"
 #include "framework/injection/mono_di.h"
@@ -71,9 +70,25 @@ void RegisterGameTypes() {
   RegisterComponent<Template::Scripts::WaitSystem>();
   RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
   RegisterComponent<Template::Scripts::Ads::AdsSystem>();
-  RegisterComponent<Template::Scripts::Levels::SceneProgression>();
-  RegisterComponent<Template::Scripts::Levels::FirstScene>();
-  RegisterBoardConfigs();
+  RegisterLevelsTypes();
+  RegisterBoardTypes();
+  RegisterUnitsTypes();
+  RegisterBuildingTypes();
+  RegisterHudTypes();
+}
+
+std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
+  std::error_code ec;
+  fs::path given(requested);
+  // A path that names a file from here counts first, then one relative to the content folder.
+  fs::path file = fs::is_regular_file(given, ec) ? given : contentDir / given;
+  if (!fs::is_regular_file(file, ec)) return {};
+  const fs::path root = fs::weakly_canonical(contentDir, ec);
+  const fs::path full = fs::weakly_canonical(file, ec);
+  if (ec) return {};
+  const fs::path rel = full.lexically_relative(root);
+  if (rel.empty() || *rel.begin() != "scenes" || rel.extension() != ".json") return {};
+  return rel.generic_string();
 }
 
 fs::path FindContent(const std::string& requested) {
@@ -114,6 +129,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     auto found = content.ValidateFile(scene);
     problems.insert(problems.end(), found.begin(), found.end());
   }
+  std::string sceneFile;
+  if (!options.sceneFile.empty()) {
+    sceneFile = SceneFileInContent(options.sceneFile, contentDir);
+    if (sceneFile.empty()) {
+      err << "breachline: --scene-file " << options.sceneFile << " is not a scene file under "
+          << (contentDir / "scenes").string() << "\n";
+      return 2;
+    }
+    auto found = content.ValidateFile(sceneFile);
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
   if (!problems.empty() || build.empty()) {
     std::vector<std::string> seen;
     for (const auto& p : problems) {
@@ -125,7 +151,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     err << "breachline: the content in " << contentDir.string() << " has problems; nothing was started\n";
     return 1;
   }
-  const int start = options.scene < 0 ? 0 : options.scene;
+  int start = options.scene < 0 ? 0 : options.scene;
+  if (!sceneFile.empty()) {
+    // Started after the build order, which stays as it is for the scene's own loads.
+    build.push_back({fs::path(sceneFile).stem().string(), [&content, sceneFile](engine::Scene& scene) {
+                       for (const auto& p : content.BuildScene(sceneFile, scene)) engine::Log::Error("{}", p.Line());
+                     }});
+    start = static_cast<int>(build.size()) - 1;
+  }
   if (start >= static_cast<int>(build.size())) {
     err << "breachline: --scene " << start << " is out of range: the build has " << build.size() << " scenes\n";
     return 2;

@@ -16,6 +16,11 @@ void RegisterGameTypes();
 // found upwards from the executable's folder, then from the current folder.
 std::filesystem::path FindContent(const std::string& requested);
 
+// `--scene-file`: the file as a path inside the content folder's scenes/
+// ("scenes/gallery.json"), given from the current folder or from the content
+// folder; "" when it is no such file.
+std::string SceneFileInContent(const std::string& requested, const std::filesystem::path& contentDir);
+
 // The folder for saves: --data-dir, else $XDG_DATA_HOME/breachline or
 // ~/.local/share/breachline.
 std::filesystem::path DataDirectory(const std::string& requested);

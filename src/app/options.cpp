@@ -19,7 +19,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_option("--screenshot", o.screenshot, "Render one frame to this PNG file and exit");
   cli.add_option("--at-frame", o.atFrame, "Frame the screenshot shows (default: after start-up)");
   cli.add_option("--content", o.content, "Content folder (default: the repository's content/)");
-  cli.add_option("--scene", o.scene, "Start at this build index instead of the first scene");
+  auto* sceneOpt = cli.add_option("--scene", o.scene, "Start at this build index instead of the first scene");
+  cli.add_option("--scene-file", o.sceneFile,
+                 "Start in this scene file of the content folder (e.g. scenes/gallery.json); the build order stays")
+      ->excludes(sceneOpt);
   auto* validate = cli.add_subcommand("validate", "Check every content file and report each problem");
   validate->add_option("dir", o.validateDir, "Content folder to check (default: the content folder)");
 

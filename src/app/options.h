@@ -17,6 +17,7 @@ struct Options {
   int atFrame = -1;        // frame to capture; -1 = right after start-up
   std::string content;     // "" = the repository's content/ folder
   int scene = -1;          // -1 = build index 0, like the game on a phone
+  std::string sceneFile;   // a scene file of the content folder to start in, outside the build order
   bool validate = false;
   std::string validateDir;  // "" = the content folder
 };

@@ -79,3 +79,6 @@ namespace Project::Scripts::DragAndDrop {
 // Handled by the floor containers, fired by nobody.
 struct OnDestroy : ISignal {};
 }  // namespace Project::Scripts::DragAndDrop
+
+// The start menu's tap was confirmed. Handled by nobody.
+struct OnStartLevel : ISignal {};

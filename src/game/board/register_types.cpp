@@ -1,11 +1,14 @@
-#pragma once
-// Makes the config records known to the content loader. Header-only so the
-// board's library does not depend on the loader; the executable and the tools
-// that read content call it.
-#include "game/board/configs.h"
+#include "engine/assets/registry.h"
 #include "engine/assets/value_converter.h"
+#include "game/board/configs.h"
+#include "game/board/id_manager.h"
+#include "game/board/save_units.h"
+#include "game/board/skin_manager.h"
+#include "game/board/spawn_point.h"
+#include "game/register_types.h"
 
-inline void RegisterBoardConfigs() {
+void RegisterBoardTypes() {
+  using engine::assets::RegisterComponent;
   using engine::assets::RegisterRecord;
   engine::assets::RegisterBuiltinValues();
   RegisterRecord<UnitCharacteristics>("UnitCharacteristics");
@@ -16,4 +19,8 @@ inline void RegisterBoardConfigs() {
   RegisterRecord<MergeConfig>("MergeConfig", true);
   RegisterRecord<SkinsConfig>("SkinsConfig", true);
   RegisterRecord<SoundsConfig>("SoundsConfig", true);
+  RegisterComponent<Project::Scripts::Floor::SpawnPoint>();
+  RegisterComponent<IDManager>();
+  RegisterComponent<SaveUnits>();
+  RegisterComponent<SkinManager>();
 }

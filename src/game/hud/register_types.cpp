@@ -1,0 +1,18 @@
+#include "engine/assets/registry.h"
+#include "engine/ui/text.h"
+#include "engine/assets/value_converter.h"
+#include "game/hud/flying_text.h"
+#include "game/hud/money_system.h"
+#include "game/hud/money_text.h"
+#include "game/register_types.h"
+
+void RegisterHudTypes() {
+  using engine::assets::RegisterComponent;
+  RegisterBoardTypes();
+  // Engine components our fields point at, whether or not content can create them yet.
+  engine::assets::Converters::Ensure<engine::Ref<engine::Text>>();
+  engine::assets::Converters::Ensure<std::vector<engine::Ref<engine::Text>>>();
+  RegisterComponent<MoneySystem>();
+  RegisterComponent<MoneyText>();
+  RegisterComponent<FlyingText>();
+}
