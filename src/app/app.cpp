@@ -109,7 +109,7 @@ int Validate(const fs::path& dir, std::ostream& out) {
   engine::assets::Content content(dir);
   const auto problems = content.ValidateAll();
   for (const auto& p : problems) out << p.Line() << "\n";
-  return problems.empty() ? 0 : 1;
+  return engine::assets::HasErrors(problems) ? 1 : 0;
 }
 
 void RequestStop() { stopRequested = true; }
@@ -125,8 +125,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   std::vector<engine::SceneEntry> build = content.MakeBuildList(problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
-  for (const std::string& scene : content.BuildScenes(problems)) {
-    auto found = content.ValidateFile(scene);
+  // The whole folder by the validator's rules, so the game never starts on
+  // content that `validate` refuses (a config nothing references included).
+  {
+    auto found = content.ValidateAll();
     problems.insert(problems.end(), found.begin(), found.end());
   }
   std::string sceneFile;
@@ -140,7 +142,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     auto found = content.ValidateFile(sceneFile);
     problems.insert(problems.end(), found.begin(), found.end());
   }
-  if (!problems.empty() || build.empty()) {
+  {
     std::vector<std::string> seen;
     for (const auto& p : problems) {
       const std::string line = p.Line();
@@ -148,6 +150,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
       seen.push_back(line);
       err << line << "\n";
     }
+  }
+  if (engine::assets::HasErrors(problems) || build.empty()) {
     err << "breachline: the content in " << contentDir.string() << " has problems; nothing was started\n";
     return 1;
   }

@@ -837,7 +837,9 @@ class Loader {
         Asset(file, *type, {file, ""}, &ok);
       }
     } else {
-      Report({file, ""}, "not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/");
+      // Nothing can load it, so nothing it holds can break the game.
+      problems.push_back({file, "", "not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/",
+                          true});
     }
   }
 

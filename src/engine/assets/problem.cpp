@@ -55,7 +55,14 @@ std::string EscapeForTerminal(const std::string& text) {
 }
 
 std::string Problem::Line() const {
-  return EscapeForTerminal(file + ": " + (path.empty() ? std::string("/") : path) + ": " + message);
+  return EscapeForTerminal(file + ": " + (path.empty() ? std::string("/") : path) + ": " + (warning ? "warning: " : "") +
+                           message);
+}
+
+bool HasErrors(const Problems& problems) {
+  for (const auto& p : problems)
+    if (!p.warning) return true;
+  return false;
 }
 
 }  // namespace engine::assets

@@ -390,7 +390,7 @@ TEST_F(ContentTest, ValidatorWalksTheWholeFolderAndChecksTheBuildList) {
             "configs/c.json: /count: wrong value type: expected a whole number, got a string\n"
             "configs/u.json: /type: unknown config type \"Mystery\"\n"
             "prefabs/p.json: /components/0/target: reference \"/Missing\" resolves to nothing\n"
-            "stray.json: /: not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/\n");
+            "stray.json: /: warning: not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/\n");
 }
 
 TEST_F(ContentTest, SymlinksThatLeaveTheFolderAreRefusedByTheGameAndTheValidator) {
