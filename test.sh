@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test. `./test.sh --sanitize` does the same under ASan+UBSan,
-# then runs the keyed store's threaded tests under ThreadSanitizer.
+# then runs the keyed store's and the preference store's threaded tests under
+# ThreadSanitizer. LeakSanitizer skips third-party leaks named in tests/lsan.supp.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,5 +21,5 @@ ctest --preset "$preset" -j "$jobs"
 if [[ $preset == sanitize ]]; then
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan -j "$jobs"
-  ctest --preset tsan -j "$jobs" -R '^(StoreTest|WorkerTest|PlatformFileTest|CrashTest|DetectorTest)\.'
+  ctest --preset tsan -j "$jobs" -R '^(StoreTest|WorkerTest|PlatformFileTest|CrashTest|DetectorTest|PrefsTest)\.'
 fi
