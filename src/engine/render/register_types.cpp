@@ -1,37 +1,36 @@
-#include "app/render_types.h"
+#include "engine/render/register_types.h"
 
 #include "engine/assets/registry.h"
-#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 
-namespace app {
+namespace engine {
 namespace {
 
-using engine::assets::ConvertContext;
-using engine::assets::Converters;
+using assets::ConvertContext;
+using assets::Converters;
 
 bool ConvertMaterial(const nlohmann::json& v, void* out, ConvertContext& ctx, const std::string& path) {
   if (!v.is_object()) {
-    ctx.Report(path, "expected a material object, found " + engine::assets::JsonTypeName(v));
+    ctx.Report(path, "expected a material object, found " + assets::JsonTypeName(v));
     return false;
   }
-  engine::Material material;
+  Material material;
   bool ok = true;
   for (const auto& [key, value] : v.items()) {
     const std::string at = path + "/" + key;
     if (key == "color") {
-      engine::Color c;
-      const engine::assets::Converter* color = Converters::Find(typeid(engine::Color));
+      Color c;
+      const assets::Converter* color = Converters::Find(typeid(Color));
       if (!color->convert(value, ctx.building() ? &c : nullptr, ctx, at)) {
         ok = false;
         continue;
       }
       material.color = {c.r, c.g, c.b, c.a};
     } else if (key == "mode") {
-      static const std::pair<const char*, engine::BlendMode> modes[] = {{"Opaque", engine::BlendMode::Opaque},
-                                                                       {"Cutout", engine::BlendMode::Cutout},
-                                                                       {"Fade", engine::BlendMode::Fade},
-                                                                       {"Transparent", engine::BlendMode::Transparent}};
+      static const std::pair<const char*, BlendMode> modes[] = {{"Opaque", BlendMode::Opaque},
+                                                                       {"Cutout", BlendMode::Cutout},
+                                                                       {"Fade", BlendMode::Fade},
+                                                                       {"Transparent", BlendMode::Transparent}};
       bool found = false;
       if (value.is_string())
         for (auto& [name, mode] : modes)
@@ -48,15 +47,14 @@ bool ConvertMaterial(const nlohmann::json& v, void* out, ConvertContext& ctx, co
       ok = false;
     }
   }
-  if (ok && out) *static_cast<engine::Material*>(out) = material;
+  if (ok && out) *static_cast<Material*>(out) = material;
   return ok;
 }
 
 }  // namespace
 
 void RegisterRenderTypes() {
-  using namespace engine;
-  using namespace engine::assets;
+  using namespace assets;
   if (Converters::Has(typeid(Material))) return;
   RegisterBuiltinValues();
   Converters::Add(typeid(Material), {"a material object", ConvertMaterial});
@@ -72,17 +70,4 @@ void RegisterRenderTypes() {
   RegisterComponent<Light>();
 }
 
-}  // namespace app
-
-namespace app {
-
-void RegisterPhysicsTypes() {
-  using namespace engine;
-  using namespace engine::assets;
-  RegisterComponent<Rigidbody>();
-  RegisterComponent<BoxCollider>();
-  RegisterComponent<SphereCollider>();
-  RegisterComponent<CapsuleCollider>();
-}
-
-}  // namespace app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/ui_pass.h"
+#include "engine/gl/ui_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/render/glyph_atlas.h"
-#include "engine/render/overlay_batch.h"
+#include "engine/gl/glyph_atlas.h"
+#include "engine/gl/overlay_batch.h"
 #include "engine/render/ui_shapes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
