@@ -98,11 +98,9 @@ class Writer {
     {
       std::lock_guard lock(mutex_);
       if (!thread_) return;
-      if (owner_ != ::getpid()) {
-        // A forked child holds only a copy of the parent's handle: leave it be.
-        (void)thread_.release();
-        return;
-      }
+      // A forked child holds only a copy of the parent's handle: leave it be
+      // (the writer is never destroyed, so the handle is never either).
+      if (owner_ != ::getpid()) return;
       stop_ = true;
       wake_.notify_all();
     }
