@@ -13,6 +13,8 @@
 
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/camera/register_types.h"
+#include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +38,8 @@ void Write(const std::string& file, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::assets::RegisterEngineTypes();
+  engine::RegisterCameraTypes();
+  engine::RegisterUiTypes();
   return 0;
 }
 
