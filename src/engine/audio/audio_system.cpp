@@ -16,11 +16,6 @@ AudioBackend gPreferred = AudioBackend::Silent;
 std::atomic<bool> gWarned{false};
 std::atomic<unsigned long long> gNextVoice{1};  // unique across engines
 
-std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>& Registry() {
-  static auto* r = new std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>;  // outlives static engines
-  return *r;
-}
-
 std::atomic<bool> gPaused{false};
 
 AudioDeviceOpener& Opener() {
@@ -31,23 +26,21 @@ AudioDeviceOpener& Opener() {
 }  // namespace
 
 AudioSystem& AudioSystem::Of(Engine& e) {
-  auto& slot = Registry()[&e];
-  if (auto s = slot.lock()) return *s;
-  auto s = std::make_shared<AudioSystem>(e, gPreferred);
-  slot = s;
-  // The silent back end keeps time on the frame's real time; the device keeps
-  // its own. Either way the stage function owns the system.
-  e.AddStage(Stage::Input, [s] {
-    s->Sync();
-    if (s->backend() == AudioBackend::Silent) s->Advance(s->engine_->unscaledDeltaTime);
+  return *e.ctx<AudioSystem>([&e] {
+    auto system = std::make_shared<AudioSystem>(e, gPreferred);
+    // The silent back end keeps time on the frame's real time; the device
+    // keeps its own. Either way the engine owns the system.
+    AudioSystem* s = system.get();
+    e.AddStage(Stage::Input, [s] {
+      s->Sync();
+      if (s->backend() == AudioBackend::Silent) s->Advance(s->engine_->unscaledDeltaTime);
+    }, StageOrder::kAudioSync);
+    return system;
   });
-  return *s;
 }
 
 AudioSystem* AudioSystem::Find(Engine* e) {
-  if (!e) return nullptr;
-  auto it = Registry().find(e);
-  return it == Registry().end() ? nullptr : it->second.lock().get();
+  return e ? e->findCtx<AudioSystem>().get() : nullptr;
 }
 
 AudioSystem::AudioSystem(Engine& e, AudioBackend preferred) : engine_(&e) {
@@ -56,8 +49,6 @@ AudioSystem::AudioSystem(Engine& e, AudioBackend preferred) : engine_(&e) {
 
 AudioSystem::~AudioSystem() {
   device_.reset();  // no pull runs after this
-  auto it = Registry().find(engine_);
-  if (it != Registry().end() && it->second.expired()) Registry().erase(it);
 }
 
 bool AudioSystem::OpenDevice() {

@@ -62,30 +62,58 @@ struct MethodInfo {
   // A handler method declared in class C; `receiver` is then a C*.
   template <class C, class T>
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(const T&)) {
-    return Make<C, T>(method);
+    return Make<false, C, C, T>(method);
   }
   template <class C, class T>
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(T)) {
-    return Make<C, T>(method);
+    return Make<false, C, C, T>(method);
+  }
+  // A handler of component class K (declared in K or a base C of it);
+  // `receiver` is then the engine::Component* of a K or of a class derived
+  // from K. The cast goes through K, which knows where C sits: with another
+  // base listed first, the C part is not at the component's address.
+  template <class K, class C, class T>
+  static std::shared_ptr<const MethodInfo> OfComponentMethod(void (C::*method)(const T&)) {
+    return Make<true, K, C, T>(method);
+  }
+  template <class K, class C, class T>
+  static std::shared_ptr<const MethodInfo> OfComponentMethod(void (C::*method)(T)) {
+    return Make<true, K, C, T>(method);
   }
 
  private:
-  template <class C, class T, class M>
+  template <bool kComponent, class K, class C, class T, class M>
   static std::shared_ptr<const MethodInfo> Make(M method) {
     static_assert(sizeof(M) <= sizeof(member));
+    static_assert(std::is_base_of_v<C, K>);
     auto m = std::make_shared<MethodInfo>();
     m->signal = SignalType::Of<T>();
     m->key = engine::MethodKey::Of(method);
-    m->receiverType = engine::UnqualifiedTypeName(typeid(C));
+    m->receiverType = engine::UnqualifiedTypeName(typeid(K));
     std::memcpy(m->member, &method, sizeof(M));
     m->thunk = [](const MethodInfo& self, void* r, const void* d) {
       M mp;
       std::memcpy(&mp, self.member, sizeof(M));
-      (static_cast<C*>(r)->*mp)(*static_cast<const T*>(d));
+      C* receiver;
+      if constexpr (!kComponent) {
+        receiver = static_cast<C*>(r);
+      } else {
+        receiver = static_cast<K*>(static_cast<engine::Component*>(r));
+      }
+      (receiver->*mp)(*static_cast<const T*>(d));
     };
     return m;
   }
 };
+
+namespace detail {
+template <class M>
+struct MethodClass;
+template <class C, class A>
+struct MethodClass<void (C::*)(A)> {
+  using type = C;
+};
+}  // namespace detail
 
 // The receiving object of a subscription: its identity, the pointer the
 // method is called on, and its life when it is an engine object.
@@ -112,21 +140,23 @@ struct Receiver {
 class ActualPointerToMethod {
  public:
   ActualPointerToMethod(Receiver obj, std::shared_ptr<const MethodInfo> info)
-      : _obj(std::move(obj)), _info(std::move(info)), thunk_(_info ? _info->thunk : nullptr) {}
+      : _obj(std::move(obj)),
+        _info(std::move(info)),
+        // No receiving object or no method: never called.
+        thunk_(_info && _obj.identity ? _info->thunk : nullptr),
+        life_(_obj.life.get()) {}
 
   bool IsSame(const void* obj, const MethodInfo& info) const {
     return _obj.identity == obj && _info && _info->key == info.key;
   }
   void CallAll(const void* data) const {
-    // No receiving object or no method: never called. Destroyed receiver:
-    // skipped silently, its entry stays until it is unsubscribed.
-    if (!_obj.identity || !thunk_) return;
-    if (_obj.life && !_obj.life->alive) return;
-    const MethodInfo* info = _info.get();
+    // Destroyed receiver: skipped silently, its entry stays until it is
+    // unsubscribed.
+    if (!thunk_ || (life_ && !life_->alive)) return;
     try {
-      thunk_(*info, _obj.self, data);
+      thunk_(*_info, _obj.self, data);
     } catch (...) {
-      LogHandlerError(*info);
+      LogHandlerError(*_info);
     }
   }
   const Receiver& receiver() const { return _obj; }
@@ -138,6 +168,7 @@ class ActualPointerToMethod {
   Receiver _obj;
   std::shared_ptr<const MethodInfo> _info;
   MethodInfo::Thunk thunk_;
+  const engine::Life* life_;  // _obj.life's, read on every call
 };
 
 class SignalBus final : public IDisposable {
@@ -157,7 +188,10 @@ class SignalBus final : public IDisposable {
   SignalBus& Sub(C* obj, M method) {
     auto info = MethodInfo::OfMethod(method);
     const SignalType type = info->signal;
-    return Sub(type, Receiver::Of(obj), std::move(info));
+    Receiver r = Receiver::Of(obj);
+    // The method is called on its own class's part of the object.
+    r.self = static_cast<typename detail::MethodClass<M>::type*>(obj);
+    return Sub(type, std::move(r), std::move(info));
   }
   template <class C, class M>
   SignalBus& UnSub(C* obj, M method) {
@@ -186,12 +220,16 @@ class SignalBus final : public IDisposable {
   SignalBus& Fire(const T& data) {
     const SignalType type = SignalType::Of<T>();
     List& list = ListOf(type);
+    const std::size_t n = list.entries.size();
+    if (n == 0) return *this;
     Delivery delivery(*this, list);
     // The walk is over the live list: a change of it during the walk ends the
-    // delivery with an error to the firer, checked as the walk moves on.
-    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    // delivery with an error to the firer, checked before the next entry is
+    // read, so the list's storage and length hold while it goes on.
+    const ActualPointerToMethod* entries = list.entries.data();
+    for (std::size_t i = 0; i < n; ++i) {
       T fresh = data;
-      list.entries[i].CallAll(&fresh);
+      entries[i].CallAll(&fresh);
       delivery.CheckUnchanged(type);
     }
     return *this;
