@@ -23,6 +23,8 @@
 #include "engine/assets/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
+#include "engine/audio/audio_mixer.h"
 #include "framework/injection/camera_handler.h"
 #include "framework/injection/mono_di.h"
 #include "framework/time/wait_system.h"
@@ -57,6 +59,9 @@ void RegisterGameTypes() {
   RegisterEngineTypes();
   app::RegisterRenderTypes();
   app::RegisterPhysicsTypes();
+  app::RegisterJointTypes();
+  app::RegisterAudioTypes();
+  app::RegisterAnimationTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
@@ -82,6 +87,19 @@ std::string SceneFileInContent(const std::string& requested, const fs::path& con
   const fs::path rel = full.lexically_relative(root);
   if (rel.empty() || *rel.begin() != "scenes" || rel.extension() != ".json") return {};
   return rel.generic_string();
+}
+
+void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
+  std::error_code ec;
+  if (!fs::is_regular_file(content.root() / kGameMixer, ec)) return;
+  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(kGameMixer, problems));
+}
+
+void ApplyLayers(const engine::assets::LayerSettings& layers) {
+  engine::LayerMask::SetNames(layers.names);
+  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
+    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
+  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
 }
 
 fs::path FindContent(const std::string& requested) {
@@ -118,6 +136,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::assets::Content content(contentDir);
   engine::assets::Problems problems;
   std::vector<engine::SceneEntry> build = content.MakeBuildList(problems);
+  const engine::assets::LayerSettings layers = content.Layers(problems);
+  ShareMixer(content, problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
   for (const std::string& scene : content.BuildScenes(problems)) {
@@ -170,6 +190,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::PlayerPrefs::SetDataFolder(dataDir);
   Template::Scripts::Analytics::AnalyticsLog::SetDirectory(dataDir);
 
+  ApplyLayers(layers);
   engine::Random::InitState(options.seed);
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;

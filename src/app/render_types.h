@@ -6,7 +6,15 @@ namespace app {
 // mode is one of Opaque, Cutout, Fade, Transparent (default Opaque).
 void RegisterRenderTypes();
 
-// Bodies and colliders (joints come with the fighters that use them).
+// Bodies, colliders and joints.
 void RegisterPhysicsTypes();
+void RegisterJointTypes();
+
+// Sound clips (synthesiser recipes under sounds/), the game's mixer
+// (mixers/game.json) and audio sources.
+void RegisterAudioTypes();
+
+// Animator controllers (animation/) and animators.
+void RegisterAnimationTypes();
 
 }  // namespace app
