@@ -10,6 +10,7 @@
 #include "engine/assets/asset_ref.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/render/material.h"
 
 // One level of a fighter; copied onto a fighter whenever its level is set.
 struct UnitCharacteristics {
@@ -98,17 +99,20 @@ struct MergeConfig {
   }
 };
 
-// One skin. An empty armorMaterial leaves the body's armour slot as it is.
+// One skin. A mesh is a prefab: its root's primitive is the renderer's shape
+// and its children are the pieces (helmet, pads, scope...) worn with it. A
+// material is written in place; an armorMaterial left out leaves the body's
+// armour slot as it is.
 struct SkinsCollection {
-  engine::AssetPath skinnedMeshRenderer;
-  engine::AssetPath material;
-  engine::AssetPath armorMaterial;
-  engine::AssetPath meshRendererWeapon;
-  engine::AssetPath materialWeapon;
+  engine::Ref<engine::GameObject> skinnedMeshRenderer;
+  engine::Material material;
+  engine::Material armorMaterial{glm::vec4(0, 0, 0, kAbsent)};
+  engine::Ref<engine::GameObject> meshRendererWeapon;
+  engine::Material materialWeapon;
   bool hasShield = false;
   float size = 0;
 
-  bool hasArmorMaterial() const { return !armorMaterial.empty(); }
+  bool hasArmorMaterial() const { return armorMaterial.color.a != kAbsent; }
   // Height of the level badge above the head.
   float BadgeHeight() const { return size / 1.8f; }
 
@@ -122,6 +126,9 @@ struct SkinsCollection {
         .Field("hasShield", &SkinsCollection::hasShield)
         .Field("size", &SkinsCollection::size);
   }
+
+ private:
+  static constexpr float kAbsent = -1;  // no colour has a negative opacity
 };
 
 // For fighters entry i is the skin of level i + 1; for citizens, skin number i + 1.
