@@ -104,7 +104,9 @@ void SkinManager::SetMesh(engine::MeshRenderer& renderer, const engine::GameObje
   for (engine::Transform* child : mesh.transform().children()) {
     // Pieces are shown the moment they are put on, not at the end of the frame.
     engine::GameObject* piece = engine::Instantiate(&child->gameObject(), &renderer.transform(), false);
-    if (piece) worn.emplace_back(piece);
+    if (!piece) continue;
+    piece->name(child->gameObject().name());
+    worn.emplace_back(piece);
   }
 }
 
