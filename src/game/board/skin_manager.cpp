@@ -97,13 +97,20 @@ void SkinManager::SetMaterials(engine::MeshRenderer& renderer, const std::vector
 
 void SkinManager::SetMesh(engine::MeshRenderer& renderer, const engine::GameObject& mesh,
                           std::vector<engine::Ref<engine::GameObject>>& worn) {
-  if (const auto* shape = mesh.GetComponent<engine::MeshRenderer>()) renderer.primitive = shape->primitive;
+  // A mesh stands in the frame of the renderer's parent: its root is the
+  // renderer's own shape and place, its children the pieces worn beside it.
+  engine::Transform& own = renderer.transform();
+  const engine::Transform& shape = mesh.transform();
+  if (const auto* r = mesh.GetComponent<engine::MeshRenderer>()) renderer.primitive = r->primitive;
+  own.localPosition(shape.localPosition());
+  own.localRotation(shape.localRotation());
+  own.localScale(shape.localScale());
   for (const auto& piece : worn)
     if (piece) engine::Destroy(piece.get());
   worn.clear();
-  for (engine::Transform* child : mesh.transform().children()) {
-    // Pieces are shown the moment they are put on, not at the end of the frame.
-    engine::GameObject* piece = engine::Instantiate(&child->gameObject(), &renderer.transform(), false);
+  engine::Transform* frame = own.parent() ? own.parent() : &own;
+  for (engine::Transform* child : shape.children()) {
+    engine::GameObject* piece = engine::Instantiate(&child->gameObject(), frame, false);
     if (!piece) continue;
     piece->name(child->gameObject().name());
     worn.emplace_back(piece);

@@ -47,7 +47,8 @@ class SkinManager : public Template::Scripts::DI::InjectedMono {
   engine::Ref<Unit> _unit;
 
  private:
-  // Swaps the renderer's shape and the pieces worn with it for the mesh's.
+  // Swaps the renderer's shape and place and the pieces worn beside it (on
+  // the renderer's parent) for the mesh's.
   void SetMesh(engine::MeshRenderer& renderer, const engine::GameObject& mesh,
                std::vector<engine::Ref<engine::GameObject>>& worn);
   void ApplySize(const SkinsCollection& skin);

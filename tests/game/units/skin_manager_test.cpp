@@ -11,6 +11,7 @@ class SkinManagerTest : public FighterTest {
   // A mesh template: the root's primitive and pieces worn with it.
   GameObject* Mesh(PrimitiveType shape, std::vector<const char*> pieces) {
     GameObject* root = engine.assets().CreateGameObject("Mesh");
+    root->transform().localScale({0.4f, 0.5f, 0.3f});
     root->AddComponent<MeshRenderer>()->primitive = shape;
     for (const char* name : pieces) {
       GameObject* p = engine.assets().CreateGameObject(name);
@@ -76,9 +77,11 @@ TEST_F(SkinManagerTest, TheLookFollowsTheLevelAndALevelWithoutASkinKeepsIt) {
   f.unit->unitLevel = 3;
   f.unit->SetLevel();
   EXPECT_EQ(body->primitive, PrimitiveType::Capsule);
-  ASSERT_EQ(body->transform().childCount(), 3) << "the mesh's pieces are worn";
-  EXPECT_EQ(body->transform().GetChild(0)->name(), "Helmet");
-  auto* helmet = body->transform().GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+  Transform* frame = body->transform().parent();
+  ASSERT_NE(frame->Find("Helmet"), nullptr) << "the mesh's pieces are worn beside the body";
+  EXPECT_NE(frame->Find("PadR"), nullptr);
+  EXPECT_EQ(body->transform().localScale(), Vector3(0.4f, 0.5f, 0.3f)) << "the mesh's shape";
+  auto* helmet = frame->Find("Helmet")->gameObject().GetComponent<MeshRenderer>();
   EXPECT_FLOAT_EQ(helmet->material.color.g, 0.8f) << "the pieces wear the armour slot";
   EXPECT_FLOAT_EQ(body->material.color.r, 0.3f) << "the body keeps slot 0";
   EXPECT_EQ(weapon->primitive, PrimitiveType::Cylinder);
@@ -102,7 +105,7 @@ TEST_F(SkinManagerTest, TheLookFollowsTheLevelAndALevelWithoutASkinKeepsIt) {
   f.unit->unitLevel = 1;
   f.unit->SetLevel();
   Frames(1);
-  EXPECT_EQ(body->transform().childCount(), 0);
+  EXPECT_EQ(frame->Find("Helmet"), nullptr) << "the old mesh's pieces are taken off";
 }
 
 }  // namespace
