@@ -62,6 +62,8 @@ void RegisterGameTypes() {
   app::RegisterJointTypes();
   app::RegisterAudioTypes();
   app::RegisterAnimationTypes();
+  app::RegisterEffectsTypes();
+  app::RegisterUtilTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();

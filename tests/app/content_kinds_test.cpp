@@ -15,6 +15,7 @@
 #include "engine/audio/game_sounds.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/board/configs.h"
 
 namespace {
@@ -155,6 +156,57 @@ TEST_F(ContentKindsTest, ControllerFilesAndWhatTheirClipsAskOfTheObject) {
   for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Attack"));
   EXPECT_EQ(f->GetComponent<Striker>()->hits, 1) << "the clip's event calls the described method";
+}
+
+// Materials and meshes as files; a renderer of several slots draws each part
+// with its slot, and both can be swapped while the level runs.
+TEST_F(ContentKindsTest, MaterialAndMeshFilesFillTheRenderersSlots) {
+  testing_support::TempContent dir;
+  dir.Write("materials/skin.json", R"({"type": "Material", "color": "#ff8000", "properties": {"_Glossiness": 0.25, "_Rim": "#00ff00"}})");
+  dir.Write("materials/glass.json", R"({"type": "Material", "color": [1, 1, 1, 0.4], "mode": "Fade", "renderQueue": 3100})");
+  dir.Write("materials/armor.json", R"({"type": "Material", "color": "#404040"})");
+  dir.Write("meshes/body.json", R"({"type": "Mesh", "parts": [
+    {"primitive": "Capsule"}, {"primitive": "Cube", "position": [0, 0.5, 0.3], "scale": [0.2, 0.2, 0.2], "material": 1}]})");
+  dir.Write("meshes/ball.json", R"({"type": "Mesh", "primitive": "Sphere"})");
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "F", "components": [{"type": "MeshRenderer", "mesh": "meshes/body.json",
+    "material": "materials/skin.json", "additionalMaterials": ["materials/glass.json"]}]}]})");
+  dir.Write("scenes/bad.json", R"({"objects": [{"name": "F", "components": [{"type": "MeshRenderer",
+    "mesh": "materials/skin.json", "material": "meshes/ball.json", "additionalMaterials": [{"color": "#zz0000"}]}]}]})");
+  Content content(dir.root());
+  EXPECT_EQ(Lines(content.ValidateFile("scenes/bad.json")),
+            "scenes/bad.json: /objects/0/components/0/additionalMaterials/0/color: wrong value type: expected a colour "
+            "(\"#rrggbb\", \"#rrggbbaa\" or a list of 3 or 4 numbers), got a string\n"
+            "scenes/bad.json: /objects/0/components/0/material: Material \"meshes/ball.json\" must be a file under "
+            "materials/\n"
+            "scenes/bad.json: /objects/0/components/0/mesh: Mesh \"materials/skin.json\" must be a file under meshes/\n");
+  ASSERT_EQ(Lines(Load(content, "scenes/a.json")), "");
+  auto* r = engine.activeScene().FindByName("F")->GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(r->material.color, glm::vec4(1, 128 / 255.f, 0, 1));
+  EXPECT_FLOAT_EQ(r->material.GetFloat("_Glossiness"), 0.25f);
+  EXPECT_EQ(r->material.GetVector("_Rim"), glm::vec4(0, 1, 0, 1));
+  ASSERT_EQ(r->materialCount(), 2);
+  EXPECT_TRUE(r->MaterialAt(1).blended());
+  EXPECT_EQ(r->MaterialAt(1).effectiveQueue(), 3100);
+  auto parts = r->Parts();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].primitive, engine::PrimitiveType::Capsule);
+  EXPECT_EQ(parts[0].material, &r->material);
+  EXPECT_EQ(parts[1].material, &r->MaterialAt(1));
+  EXPECT_FLOAT_EQ(parts[1].local[3].y, 0.5f);
+  EXPECT_FLOAT_EQ(parts[1].local[0].x, 0.2f);
+
+  // A skin change swaps the mesh and a slot's material at run time.
+  Problems problems;
+  r->mesh = content.LoadFileAsset<engine::Mesh>("meshes/ball.json", problems);
+  r->SetMaterial(1, *content.LoadFileAsset<engine::Material>("materials/armor.json", problems));
+  ASSERT_EQ(Lines(problems), "");
+  parts = r->Parts();
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].primitive, engine::PrimitiveType::Sphere);
+  EXPECT_FALSE(r->MaterialAt(1).blended());
+  glm::vec3 mn, mx;
+  r->WorldBounds(mn, mx);
+  EXPECT_NEAR(mx.x - mn.x, 1, 1e-4);
 }
 
 }  // namespace

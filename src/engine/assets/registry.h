@@ -22,5 +22,9 @@ void RegisterComponent() {
 
 // The engine's own component types and enums. Idempotent.
 void RegisterEngineTypes();
+// Interface elements, their enums and the calls they bind (part of the above).
+void RegisterInterfaceTypes();
+// Virtual cameras and the brain (part of the above).
+void RegisterCameraRigTypes();
 
 }  // namespace engine::assets

@@ -57,6 +57,16 @@ unsigned KindsOf(const Component& c) {
   return it->second;
 }
 
+// A world-space canvas is seen through its own camera, or the main one.
+bool ProjectThroughCamera(Camera* camera, Vector3 world, Vector2& screen) {
+  Camera* c = camera ? camera : Camera::main();
+  if (!c) return false;
+  const Vector3 p = c->WorldToScreenPoint(world);
+  if (!(p.z > 0)) return false;  // behind the camera
+  screen = Vector2(p.x, p.y);
+  return true;
+}
+
 struct Walker {
   Vector2 point;
   Canvas& canvas;
@@ -73,7 +83,9 @@ struct Walker {
     for (int i = 0; i < 4; ++i) {
       const glm::vec3 q = p.toSpace * glm::vec3(local[i], 1);
       const Vector3 w(world * glm::vec4(q.x, q.y, 0, 1));
-      if (!(*project)(canvas.worldCamera.get(), w, screen[i])) return false;
+      const bool seen = (project && *project) ? (*project)(canvas.worldCamera.get(), w, screen[i])
+                                              : ProjectThroughCamera(canvas.worldCamera.get(), w, screen[i]);
+      if (!seen) return false;
     }
     return InConvexQuad(screen, point);
   }
@@ -129,7 +141,6 @@ void EventSystem::RaycastAll(Vector2 point, std::vector<RaycastResult>& results)
   std::vector<Entry> canvases;
   for (Canvas* c : ui_.canvases) {
     if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-    if (c->renderMode == RenderMode::WorldSpace && !worldToScreen) continue;
     canvases.push_back({c, {c->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0, c->sortingOrder,
                             HierarchyKey(c->transform())}});
   }
