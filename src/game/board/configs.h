@@ -4,6 +4,7 @@
 // values a newly created asset holds. Each record describes its fields once
 // (`Describe`, a template over the content loader's schema, so this header
 // needs no loader).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 // One level of a fighter; copied onto a fighter whenever its level is set.
 struct UnitCharacteristics {
@@ -99,20 +101,18 @@ struct MergeConfig {
   }
 };
 
-// One skin. A mesh is a prefab: its root's primitive is the renderer's shape
-// and its children are the pieces (helmet, pads, scope...) worn with it. A
-// material is written in place; an armorMaterial left out leaves the body's
-// armour slot as it is.
+// One skin: mesh and material files (meshes/, materials/). An armorMaterial
+// left out leaves the body's armour slot (1) as it is.
 struct SkinsCollection {
-  engine::Ref<engine::GameObject> skinnedMeshRenderer;
-  engine::Material material;
-  engine::Material armorMaterial{glm::vec4(0, 0, 0, kAbsent)};
-  engine::Ref<engine::GameObject> meshRendererWeapon;
-  engine::Material materialWeapon;
+  std::shared_ptr<const engine::Mesh> skinnedMeshRenderer;
+  std::shared_ptr<const engine::Material> material;
+  std::shared_ptr<const engine::Material> armorMaterial;
+  std::shared_ptr<const engine::Mesh> meshRendererWeapon;
+  std::shared_ptr<const engine::Material> materialWeapon;
   bool hasShield = false;
   float size = 0;
 
-  bool hasArmorMaterial() const { return armorMaterial.color.a != kAbsent; }
+  bool hasArmorMaterial() const { return armorMaterial != nullptr; }
   // Height of the level badge above the head.
   float BadgeHeight() const { return size / 1.8f; }
 
@@ -126,9 +126,6 @@ struct SkinsCollection {
         .Field("hasShield", &SkinsCollection::hasShield)
         .Field("size", &SkinsCollection::size);
   }
-
- private:
-  static constexpr float kAbsent = -1;  // no colour has a negative opacity
 };
 
 // For fighters entry i is the skin of level i + 1; for citizens, skin number i + 1.

@@ -1,8 +1,8 @@
 #pragma once
 // The look of a fighter for its level: body, weapon, shield and size.
 //
-// The body renderer's material list has two slots: 0 is the body itself (and
-// the hands), 1 the armour, worn by the pieces its mesh adds (helmet, pads).
+// The body renderer's material slots: 0 is the body itself (and the hands),
+// 1 the armour, worn by the parts of the body mesh that use slot 1.
 #include <memory>
 #include <vector>
 
@@ -31,15 +31,11 @@ class SkinManager : public Template::Scripts::DI::InjectedMono {
   // Applies the skin of the fighter's current level; a level without a skin
   // keeps the look it has.
   void ChangeSkin();
-  void SetMaterial(int materialIndex, const engine::Material& material, bool isArmor, int unitLevelIndex,
-                   engine::MeshRenderer* meshRenderer);
+  void SetMaterial(int materialIndex, const std::shared_ptr<const engine::Material>& material, bool isArmor,
+                   int unitLevelIndex, engine::MeshRenderer* meshRenderer);
   void FixNulLRefs();
   // Size and badge of the current level, before the first frame.
   void Start() override;
-
-  // A renderer's material list: the body's has its armour slot, others one slot.
-  std::vector<engine::Material> MaterialsOf(const engine::MeshRenderer& renderer) const;
-  void SetMaterials(engine::MeshRenderer& renderer, const std::vector<engine::Material>& materials);
 
   static void Describe(Template::Scripts::DI::Schema<SkinManager>& s);
 
@@ -47,12 +43,5 @@ class SkinManager : public Template::Scripts::DI::InjectedMono {
   engine::Ref<Unit> _unit;
 
  private:
-  // Swaps the renderer's shape and place and the pieces worn beside it (on
-  // the renderer's parent) for the mesh's.
-  void SetMesh(engine::MeshRenderer& renderer, const engine::GameObject& mesh,
-               std::vector<engine::Ref<engine::GameObject>>& worn);
   void ApplySize(const SkinsCollection& skin);
-
-  std::vector<engine::Ref<engine::GameObject>> _bodyPieces;    // wear the armour slot
-  std::vector<engine::Ref<engine::GameObject>> _weaponPieces;  // wear the weapon's material
 };
