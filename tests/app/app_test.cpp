@@ -161,7 +161,7 @@ TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
   ASSERT_NE(fighter, nullptr);
   EXPECT_EQ(&fighter->scene(), &e.activeScene());
   EXPECT_EQ(fighter->tag(), "PlayerUnit");
-  EXPECT_NE(fighter->transform().Find("Body"), nullptr);
+  EXPECT_NE(fighter->transform().Find("Model"), nullptr);
   EXPECT_FLOAT_EQ(sounds->doorOpenVolume, 1);
 }
 
