@@ -11,6 +11,8 @@
 #include "engine/core/transform.h"
 #include "engine/assets/temp_content.h"
 #include "framework/injection/mono_di.h"
+#include "game/units/attack_controller.h"
+#include "game/units/unit_container.h"
 
 namespace {
 
@@ -130,10 +132,27 @@ TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
       EXPECT_NE(floor->Find("Slab"), nullptr);
     }
   }
+  // The player's side: the board's spawn points stand in one floor container
+  // per floor, below the assault's controller, left of the building.
   auto* board = scene.FindByName("Board");
   ASSERT_NE(board, nullptr);
-  EXPECT_EQ(board->transform().childCount(), 12);
-  EXPECT_LT(board->transform().position().z, building->transform().GetChild(0)->position().z - 2) << "the board stands in front";
+  EXPECT_NE(board->GetComponent<AttackController>(), nullptr);
+  int points = 0;
+  for (int f = 0; f < 3; ++f) {
+    engine::Transform* floor = board->transform().Find("Floor " + std::to_string(f));
+    ASSERT_NE(floor, nullptr);
+    EXPECT_NE(floor->gameObject().GetComponent<UnitContainer>(), nullptr);
+    const float height = building->transform().GetChild(0)->Find("Floor " + std::to_string(f))->position().y;
+    for (int i = 0; i < floor->childCount(); ++i) {
+      engine::Transform* point = floor->GetChild(i);
+      if (point->gameObject().name().rfind("SpawnPoint", 0) != 0) continue;
+      ++points;
+      EXPECT_LT(point->position().x, building->transform().GetChild(0)->position().x) << "left of the entrances";
+      EXPECT_NEAR(point->position().z, 0, 0.01) << "on the line the fighters advance along";
+      EXPECT_NEAR(point->position().y, height + 0.2f, 0.05f) << "on the floor it attacks";
+    }
+  }
+  EXPECT_EQ(points, 12);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

@@ -1,11 +1,183 @@
 #include "game/units/attack_controller.h"
 
-#include "game/building/floor_manager_player.h"
-#include "game/building/section_manager_enemy.h"
-#include "game/levels/game_state_controller.h"
+#include <algorithm>
 
-engine::Routine AttackController::ChangeCameraDependOfDoors() { co_return; }
-engine::Routine AttackController::WaitToRestartOnPlayerDies() { co_return; }
+#include "engine/core/log.h"
+#include "game/building/citizen.h"
+#include "game/building/door_controller.h"
+#include "game/building/floor_manager_player.h"
+#include "game/building/section_floor_controller.h"
+#include "game/building/section_manager_enemy.h"
+#include "game/building/window_controller.h"
+#include "game/levels/game_state_controller.h"
+#include "game/units/unit.h"
+#include "game/units/unit_container.h"
+
+namespace {
+
+struct FloorFlags {
+  bool* underAttack;
+  bool* interactable;
+  bool* rescue;
+  bool* rescueReal;
+};
+
+}  // namespace
+
+void AttackController::OnSyncStart() {
+  // One until the fight starts, so the restart cannot fire on the board.
+  _allPlayerUnits = 1;
+  enabled(false);
+  StartCoroutine(WaitToRestartOnPlayerDies());
+}
+
+void AttackController::OnStartGame(const ::OnStartGame&) {
+  globalCurrentSection = 0;
+  isLastSection = false;
+  _finalClearStarted = false;
+  _playerUnits.clear();
+  for (Unit* u : GetComponentsInChildren<Unit>()) _playerUnits.emplace_back(u);
+  _allPlayerUnits = static_cast<int>(_playerUnits.size());
+  enabled(true);
+}
+
+void AttackController::OnUnitDie(const ::OnUnitDie& signal) {
+  if (signal.IsPlayerUnit) --_allPlayerUnits;
+}
+
+void AttackController::CountFallenPlayerUnits() {
+  // A fighter that fell out of the world is destroyed without a death
+  // signal; the living count must still drop for the restart to come.
+  int living = 0;
+  for (const auto& u : _playerUnits)
+    if (u && u->hp > 0) ++living;
+  if (living < _allPlayerUnits) _allPlayerUnits = living;
+}
+
+void AttackController::Update() {
+  CountFallenPlayerUnits();
+  if (!_gameStateController || !_gameStateController->isAttack) return;
+  DetectAttackSection();
+}
+
+int AttackController::SectionCount() const {
+  return _sectionManagerEnemy ? static_cast<int>(_sectionManagerEnemy->sections.size()) : 0;
+}
+
+UnitContainer* AttackController::PlayerFloor(int floor) {
+  if (!_floorManagerPlayer) return nullptr;
+  const auto& floors = _floorManagerPlayer->floors;
+  return floor < static_cast<int>(floors.size()) ? floors[static_cast<std::size_t>(floor)].get() : nullptr;
+}
+
+UnitContainer* AttackController::EnemyFloor(int floor) {
+  if (!_sectionManagerEnemy) return nullptr;
+  const auto& sections = _sectionManagerEnemy->sections;
+  if (globalCurrentSection < 0 || globalCurrentSection >= static_cast<int>(sections.size())) return nullptr;
+  SectionFloorController* section = sections[static_cast<std::size_t>(globalCurrentSection)].get();
+  if (!section || floor >= static_cast<int>(section->floors.size())) return nullptr;
+  return section->floors[static_cast<std::size_t>(floor)].get();
+}
+
+void AttackController::DetectAttackSection() {
+  if (SectionCount() == globalCurrentSection + 1) isLastSection = true;
+  if (floor1) CheckSectionAttackState(0);
+  if (floor2) {
+    CheckSectionAttackState(1);
+  } else {
+    citizenRescueStatusMiddle = true;
+    interactableMiddleHasUnit = true;
+    floorMiddleIsUnderAttack = false;
+  }
+  if (floor3) {
+    CheckSectionAttackState(2);
+  } else {
+    citizenRescueStatusTop = true;
+    interactableTopHasUnit = true;
+    floorTopIsUnderAttack = false;
+  }
+  CheckFloorsState();
+}
+
+void AttackController::CheckSectionAttackState(int floor) {
+  FloorFlags f{};
+  switch (floor) {
+    case 0:
+      f = {&floorBottomIsUnderAttack, &interactableBottomHasUnit, &citizenRescueStatusBottom,
+           &citizenRescueStatusBottomReal};
+      break;
+    case 1:
+      f = {&floorMiddleIsUnderAttack, &interactableMiddleHasUnit, &citizenRescueStatusMiddle,
+           &citizenRescueStatusMiddleReal};
+      break;
+    case 2:
+      f = {&floorTopIsUnderAttack, &interactableTopHasUnit, &citizenRescueStatusTop, &citizenRescueStatusTopReal};
+      break;
+    default:
+      return;
+  }
+  UnitContainer* P = PlayerFloor(floor);
+  UnitContainer* E = EnemyFloor(floor);
+  if ((!P || !E) && !_layoutReported) {
+    // A floor flag without its container: the floor is read as empty on the
+    // missing side rather than stopping the fight.
+    _layoutReported = true;
+    engine::Log::Error("AttackController: floor {} of section {} has no {} container", floor, globalCurrentSection,
+                       P ? "enemy" : "player");
+  }
+  const bool playerHasUnits = P && P->floorHasUnits;
+  const bool enemyHasUnits = E && E->floorHasUnits;
+
+  if (playerHasUnits && enemyHasUnits) {
+    *f.underAttack = true;
+  } else {
+    *f.underAttack = false;
+    if (!E || !E->floorHasCitizen || !E->citizen) {
+      *f.rescue = true;
+    } else {
+      *f.rescue = *f.rescueReal = E->citizen->isRescued;
+      if (!playerHasUnits) *f.rescue = true;
+    }
+  }
+  const bool atDoor = E && E->door && E->door->unitIsInTrigger;
+  const bool atWindow = E && E->window && E->window->unitIsInTrigger;
+  *f.interactable = atDoor || atWindow || !playerHasUnits;
+}
+
+void AttackController::CheckFloorsState() {
+  if (floorBottomIsUnderAttack || floorMiddleIsUnderAttack || floorTopIsUnderAttack) return;
+  auto has = [this](int floor) {
+    UnitContainer* p = PlayerFloor(floor);
+    return p && p->floorHasUnits;
+  };
+  const bool playerLeft = (floor1 && has(0)) || (floor2 && has(1)) || (floor3 && has(2));
+  if (globalCurrentSection < SectionCount() - 1 && playerLeft) {
+    ++globalCurrentSection;
+    StartCoroutine(ChangeCameraDependOfDoors());
+    return;
+  }
+  // Nothing left to advance to (the last section is taken, or no player
+  // fighter is left): the fighters hear of it once, not on every frame.
+  if (_finalClearStarted) return;
+  _finalClearStarted = true;
+  StartCoroutine(ChangeCameraDependOfDoors());
+}
+
+engine::Routine AttackController::ChangeCameraDependOfDoors() {
+  ++_waitingClears;
+  co_await engine::WaitUntil(
+      [this] { return interactableBottomHasUnit && interactableMiddleHasUnit && interactableTopHasUnit; });
+  --_waitingClears;
+  _signal->Fire(OnFinishClearSection{});
+}
+
+engine::Routine AttackController::WaitToRestartOnPlayerDies() {
+  co_await engine::WaitUntil([this] { return _allPlayerUnits <= 0; });
+  co_await engine::WaitForSeconds(2.5f);
+  // A level already won stays won, whoever dies after the win.
+  if (_gameStateController && _gameStateController->isWin) co_return;
+  _signal->Fire(OnMoveCameraOnStart{.IsRescueHostage = false});
+}
 
 void AttackController::Describe(Template::Scripts::DI::Schema<AttackController>& s) {
   s.Field("floor1", &AttackController::floor1)

@@ -1,6 +1,8 @@
 #pragma once
 // The state of the assault, floor by floor, for the section being stormed.
 // Doors, windows, citizens, the camera and the fight outcome read its flags.
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "framework/injection/injected_mono.h"
@@ -9,6 +11,8 @@
 class GameStateController;
 class SectionManagerEnemy;
 class FloorManagerPlayer;
+class UnitContainer;
+class Unit;
 
 class AttackController : public Template::Scripts::DI::InjectedMono {
  public:
@@ -30,16 +34,22 @@ class AttackController : public Template::Scripts::DI::InjectedMono {
   bool citizenRescueStatusMiddleReal = false;
   bool citizenRescueStatusTopReal = false;
 
-  void OnSyncStart() override {}
-  void DetectAttackSection() {}
-  void CheckSectionAttackState(int floor) {}
-  void CheckFloorsState() {}
+  void OnSyncStart() override;
+  void Update() override;
+  void DetectAttackSection();
+  void CheckSectionAttackState(int floor);
+  void CheckFloorsState();
+
+  // Player fighters the restart still waits for (read by tests and tools).
+  int AllPlayerUnits() const { return _allPlayerUnits; }
+  // Clear-section routines started and not yet fired.
+  int WaitingClearRoutines() const { return _waitingClears; }
 
   static void Describe(Template::Scripts::DI::Schema<AttackController>& s);
 
  protected:
-  void OnStartGame(const ::OnStartGame& signal) {}
-  void OnUnitDie(const ::OnUnitDie& signal) {}
+  void OnStartGame(const ::OnStartGame& signal);
+  void OnUnitDie(const ::OnUnitDie& signal);
   engine::Routine ChangeCameraDependOfDoors();
   engine::Routine WaitToRestartOnPlayerDies();
 
@@ -48,4 +58,15 @@ class AttackController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<SectionManagerEnemy> _sectionManagerEnemy;
   engine::Ref<FloorManagerPlayer> _floorManagerPlayer;
   int _allPlayerUnits = 0;
+
+ private:
+  UnitContainer* PlayerFloor(int floor);
+  UnitContainer* EnemyFloor(int floor);
+  int SectionCount() const;
+  void CountFallenPlayerUnits();
+
+  std::vector<engine::Ref<Unit>> _playerUnits;  // taken at the fight start
+  int _waitingClears = 0;
+  bool _finalClearStarted = false;  // no section is left to advance to
+  bool _layoutReported = false;
 };

@@ -41,18 +41,29 @@ class CombatSystem : public Template::Scripts::DI::InjectedMono {
   int rescuedCitizenFloor = 0;
 
   engine::Routine OnSyncLastCallRoutine() override;
+  // The fighting check, every frame.
+  void Update() override;
   // The strike event of the attack animation.
-  void StartAttack() {}
-  void AttackProcess() {}
+  void StartAttack();
+  void AttackProcess();
   virtual void Attack() {}
   int GetRandomExcept(int min, int max, int exceptValue);
-  void MakeRBKinematic() {}
-  void MakeRBnonKinematic() {}
+  void MakeRBKinematic();
+  void MakeRBnonKinematic();
   engine::Routine ShowDialogue();
 
   static void Describe(Template::Scripts::DI::Schema<CombatSystem>& s);
 
  protected:
+  // The fight is on (the outcome's isAttack).
+  bool FightIsOn() const;
+  bool AnimationBlocked() const;
+  bool Grounded() const;
+  void ApplyAnimationSpeed();
+  // The health of a struck collider: on its own object, else on the fighter
+  // it belongs to; null for anything that cannot be hurt.
+  static HealthSystem* HealthOf(engine::Collider& c);
+
   bool _dialogShowed = false;
   engine::Ref<engine::Collider> _enemyCollider;
   engine::Ref<HealthSystem> _enemyColliderHp;

@@ -1,6 +1,7 @@
 #pragma once
 // The fighter's three zones in front of it: attack, stop and (enemies only)
-// move-to-enemy. Each collider list is a fresh physics query when read.
+// move-to-enemy. Each collider list is a fresh physics query when read, in the
+// order the physics world answers; nothing is sorted or remembered.
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,9 @@ class InteractZoneController : public engine::MonoBehaviour {
   int layerToAttack = 0;
   int layerToStop = 0;
 
+  // Before the first frame: the zone offsets for the fighter's side.
+  void Start() override;
+
   std::vector<engine::Collider*> AttackColliders() const;
   std::vector<engine::Collider*> StopColliders() const;
   std::vector<engine::Collider*> MoveToEnemyColliders() const;
@@ -31,12 +35,18 @@ class InteractZoneController : public engine::MonoBehaviour {
     return gizmosConfig ? gizmosConfig->moveToEnemyRange : engine::Vector3{};
   }
 
-  engine::Vector3 GizmosOffsetPlayerAttack() const { return {}; }
-  engine::Vector3 GizmosOffsetEnemyAttack() const { return {}; }
-  engine::Vector3 GizmosOffsetPlayerStop() const { return {}; }
-  engine::Vector3 GizmosOffsetEnemyStop() const { return {}; }
-  engine::Vector3 GizmosOffsetMoveToEnemy_Player() const { return {}; }
-  engine::Vector3 GizmosOffsetMoveToEnemy_Enemy() const { return {}; }
+  // Player fighters face +x, enemies -x; y and z are never mirrored.
+  engine::Vector3 GizmosOffsetPlayerAttack() const { return {1 + AddOffsetToAttackGizmos(), 0, 0}; }
+  engine::Vector3 GizmosOffsetEnemyAttack() const { return {-1 - AddOffsetToAttackGizmos(), 0, 0}; }
+  engine::Vector3 GizmosOffsetPlayerStop() const;
+  engine::Vector3 GizmosOffsetEnemyStop() const;
+  engine::Vector3 GizmosOffsetMoveToEnemy_Player() const;
+  engine::Vector3 GizmosOffsetMoveToEnemy_Enemy() const;
+
+  // The offsets in use (zero until the first frame, and for other tags).
+  engine::Vector3 AttackOffset() const { return _gizmosOffsetAttack; }
+  engine::Vector3 StopOffset() const { return _gizmosOffsetStop; }
+  engine::Vector3 MoveOffset() const { return _gizmosOffsetMove; }
 
   static void Describe(engine::Schema<InteractZoneController>& s) {
     s.Field("gizmosConfig", &InteractZoneController::gizmosConfig)

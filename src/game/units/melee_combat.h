@@ -11,13 +11,13 @@ class MeleeCombat : public CombatSystem {
  public:
   engine::Ref<engine::ParticleSystem> damageParticle;
 
-  void Attack() override {}
-  void PlayerToEnemy() {}
-  void AttackEnemyToPlayer() {}
+  void Attack() override;
+  void PlayerToEnemy();
+  void AttackEnemyToPlayer();
 
   static void Describe(Template::Scripts::DI::Schema<MeleeCombat>& s);
 
  protected:
-  void OnStartGame(const ::OnStartGame& signal) {}
+  void OnStartGame(const ::OnStartGame& signal);
   int _maxAttackCollider = 0;  // hits within one swing
 };

@@ -28,16 +28,22 @@ class MoveControllerEnemyUnit : public Template::Scripts::DI::InjectedMono {
   std::vector<engine::Ref<engine::Collider>> hitColliders;
   std::shared_ptr<const SoundsConfig> soundsConfig;
 
-  void OnSyncStart() override {}
+  void OnSyncStart() override;
+  // Tilt limit.
+  void Update() override;
+  // Speed cap.
+  void FixedUpdate() override;
+  // Stop zone and drag.
+  void LateUpdate() override;
   std::vector<engine::Collider*> JumpCollider() const;
   engine::Vector3 MoveVector() const;
 
   static void Describe(Template::Scripts::DI::Schema<MoveControllerEnemyUnit>& s);
 
  protected:
-  void StartFight(const OnStartGame& signal) {}
-  void OnDoorOpen(const OnOpenDoor& signal) {}
-  void OnWindowBroke(const IsWindow& signal) {}
+  void StartFight(const OnStartGame& signal);
+  void OnDoorOpen(const OnOpenDoor& signal);
+  void OnWindowBroke(const IsWindow& signal);
   engine::Routine MoveRoutine();
   engine::Routine WaitToEnableMove();
 

@@ -32,7 +32,13 @@ class MoveControllerPlayerUnit : public Template::Scripts::DI::InjectedMono {
   std::shared_ptr<const SoundsConfig> soundsConfig;
   engine::Ref<engine::AudioSource> audioSource;
 
-  void OnSyncStart() override {}
+  void OnSyncStart() override;
+  // Tilt limit.
+  void Update() override;
+  // Speed cap.
+  void FixedUpdate() override;
+  // Stop zone and drag.
+  void LateUpdate() override;
   // The ground probe, queried afresh at each call.
   std::vector<engine::Collider*> JumpCollider() const;
   engine::Vector3 MoveVector() const;
@@ -40,7 +46,7 @@ class MoveControllerPlayerUnit : public Template::Scripts::DI::InjectedMono {
   static void Describe(Template::Scripts::DI::Schema<MoveControllerPlayerUnit>& s);
 
  protected:
-  void StartFight(const OnStartGame& signal) {}
+  void StartFight(const OnStartGame& signal);
   engine::Routine MoveRoutine();
 
   engine::Ref<Template::Scripts::WaitSystem> _waitSystem;

@@ -21,13 +21,15 @@ class ShootingCombat : public CombatSystem {
   std::shared_ptr<const SoundsConfig> soundsConfig;
   engine::Ref<engine::AudioSource> audioSource;
 
-  void OnSyncStart() override {}
-  void Attack() override {}
-  void AttackPlayerToEnemy() {}
-  void AttackEnemyToPlayer() {}
+  void OnSyncStart() override;
+  void Attack() override;
+  void AttackPlayerToEnemy();
+  void AttackEnemyToPlayer();
 
   static void Describe(Template::Scripts::DI::Schema<ShootingCombat>& s);
 
  protected:
-  void OnStartGame(const ::OnStartGame& signal) {}
+  void OnStartGame(const ::OnStartGame& signal);
+  // One bullet at the muzzle, aimed along the side's x, when a target is in the zone.
+  void Shoot(const char* targetTag, bool moveRight);
 };

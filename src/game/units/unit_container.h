@@ -26,13 +26,23 @@ class UnitContainer : public Template::Scripts::DI::InjectedMono {
   int floorID = 0;
   bool isEnemyContainer = false;
 
+  // Before the first frame: the start routine.
+  void Start() override;
+  // A player floor whose fighters vanish without a death signal (a fall out
+  // of the world) is recounted.
+  void Update() override;
 
   static void Describe(Template::Scripts::DI::Schema<UnitContainer>& s);
 
  protected:
-  void OnStartAttack(const OnStartGame& signal) {}
-  void OnUnitDie(const ::OnUnitDie& signal) {}
+  void OnStartAttack(const OnStartGame& signal);
+  void OnUnitDie(const ::OnUnitDie& signal);
+  // Fighters below the container still alive.
+  int CountLiving() const;
   engine::Routine StartRoutine();
 
   Template::Scripts::Signal::SignalBus* _signal = nullptr;
+
+ private:
+  bool _fightStarted = false;
 };

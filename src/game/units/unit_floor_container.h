@@ -14,11 +14,12 @@ class UnitFloorContainer : public Template::Scripts::DI::InjectedMono {
   std::vector<engine::Ref<Unit>> activeUnits;
   int currentUnitCount = 0;
 
+  void Start() override;
 
   static void Describe(Template::Scripts::DI::Schema<UnitFloorContainer>& s);
 
  protected:
   // Neither signal is fired by anyone; kept so the handlers stay wired.
-  void IncreaseUnit(const OnInstantiateUnit& signal) {}
-  void DecreaseUnit(const Project::Scripts::DragAndDrop::OnDestroy& signal) {}
+  void IncreaseUnit(const OnInstantiateUnit& signal);
+  void DecreaseUnit(const Project::Scripts::DragAndDrop::OnDestroy& signal);
 };
