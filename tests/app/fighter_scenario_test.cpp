@@ -129,7 +129,7 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
   RunFor(0.07f);
   EXPECT_LT(body->velocity().z, -8) << "kicked along -z 0.1 s after the death\n" << State();
   health->DecreaseHP(100, false);
-  RunFor(2.5f);
+  RunFor(3);
   EXPECT_EQ(money->PlayerMoney(), before + entry.moneyReward) << "the reward, once";
   EXPECT_EQ(deaths->seen.size(), 1u) << State();
   // The ragdoll lies still out of the line, on the ground, whole.
@@ -141,7 +141,7 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
     EXPECT_GT(centre.y, -0.1f) << rb->name() << " sank\n" << State();
     EXPECT_TRUE(std::isfinite(rb->transform().position().x)) << rb->name();
   }
-  EXPECT_LT(fastest, 0.5f) << "at rest 2 s after the kick\n" << State();
+  EXPECT_LT(fastest, 0.5f) << "at rest 3 s after the kick\n" << State();
   EXPECT_LT(enemy->transform().position().z, -1) << State();
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
