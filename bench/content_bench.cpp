@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/register_types.h"
+#include "app/app.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
 #include "engine/core/engine.h"
@@ -26,14 +26,8 @@ fs::path ContentFolder() {
 
 const engine::assets::Content& Shipped() {
   static const engine::assets::Content content = [] {
-    using namespace engine::assets;
-    RegisterEngineTypes();
-    RegisterComponent<Template::Scripts::DI::MonoDI>();
-    RegisterComponent<Template::Scripts::DI::CameraHandler>();
-    RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
-    RegisterComponent<Template::Scripts::WaitSystem>();
-    RegisterBoardTypes();
-    return Content(ContentFolder());
+    app::RegisterGameTypes();  // every type the shipped scenes name
+    return engine::assets::Content(ContentFolder());
   }();
   return content;
 }
@@ -51,6 +45,11 @@ void BM_LoadLevelScene(benchmark::State& state) {
   engine::Engine e;
   engine::assets::Problems problems;
   e.SetBuildList(Shipped().MakeBuildList(problems));
+  const auto found = Shipped().ValidateFile("scenes/level_01.json");
+  if (!found.empty()) {
+    state.SkipWithError(found.front().Line().c_str());
+    return;
+  }
   for (auto _ : state) {
     e.LoadSceneNow(kLevel);
     benchmark::DoNotOptimize(e.activeScene().objectCount());

@@ -77,6 +77,19 @@ void RegisterGameTypes() {
   RegisterHudTypes();
 }
 
+void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
+  std::error_code ec;
+  if (!fs::is_regular_file(content.root() / kGameMixer, ec)) return;
+  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(kGameMixer, problems));
+}
+
+void ApplyLayers(const engine::assets::LayerSettings& layers) {
+  engine::LayerMask::SetNames(layers.names);
+  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
+    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
+  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
+}
+
 std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
   std::error_code ec;
   fs::path given(requested);
@@ -89,19 +102,6 @@ std::string SceneFileInContent(const std::string& requested, const fs::path& con
   const fs::path rel = full.lexically_relative(root);
   if (rel.empty() || *rel.begin() != "scenes" || rel.extension() != ".json") return {};
   return rel.generic_string();
-}
-
-void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
-  std::error_code ec;
-  if (!fs::is_regular_file(content.root() / kGameMixer, ec)) return;
-  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(kGameMixer, problems));
-}
-
-void ApplyLayers(const engine::assets::LayerSettings& layers) {
-  engine::LayerMask::SetNames(layers.names);
-  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
-    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
-  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
 }
 
 fs::path FindContent(const std::string& requested) {

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/game_sounds.h"
 #include "engine/audio/sound_recipe.h"
+#include "engine/effects/line_renderer.h"
 #include "engine/effects/particle_system.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/physics/physics.h"
@@ -300,6 +301,7 @@ void RegisterEffectsTypes() {
   RegisterRecord<Burst>("Burst");
   RegisterComponent<ParticleSystem>();
   RegisterComponent<TrailRenderer>();
+  RegisterComponent<LineRenderer>();
 }
 
 void RegisterUtilTypes() {

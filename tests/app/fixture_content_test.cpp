@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/app.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/assets/temp_content.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -202,6 +204,59 @@ TEST_F(FixtureContentTest, TapsReachTheBoundMethodsAndTheWorldBar) {
   const engine::Vector3 screen = engine::Camera::main()->WorldToScreenPoint(centre);
   EXPECT_EQ(engine::EventSystem::current().RaycastTop({screen.x, screen.y}), Find("Fighter/Bar/Fill"));
   EXPECT_EQ(engine::EventSystem::current().RaycastTop({screen.x, screen.y + 200}), nullptr);
+}
+
+namespace twin_a {
+class Twin : public engine::MonoBehaviour {};
+}  // namespace twin_a
+namespace twin_b {
+class Twin : public engine::MonoBehaviour {};
+}  // namespace twin_b
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One mistake of each kind in a copy of the fixture: one line each, exit 1.
+TEST(FixtureValidateTest, OneLinePerMistakeOfEachNewKind) {
+  RegisterProbes();
+  engine::LogCapture log;
+  engine::assets::RegisterComponent<twin_a::Twin>();
+  engine::assets::RegisterComponent<twin_b::Twin>();
+  testing_support::TempContent copy;
+  fs::copy(BREACHLINE_FIXTURE_CONTENT, copy.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  struct Edit {
+    const char* file;
+    std::string from, to;
+  } edits[] = {
+      {"scenes/hud.json", R"("method": "BuyRange")", R"("method": "BuyRnage")"},
+      {"prefabs/fighter.json", R"("clip": "sounds/hop.json")", R"("clip": "sounds/hopp.json")"},
+      {"prefabs/fighter.json", R"(["Enemy", "Default"])", R"(["Enemy", "Defualt"])"},
+      {"scenes/hud.json", R"({"type": "CameraBrain", )", R"({"type": "Twin"}, {"type": "CameraBrain", )"},
+      {"prefabs/fighter.json", R"("outputAudioMixerGroup": "Sounds")", R"("outputAudioMixerGroup": "Sfx")"},
+      {"materials/armor.json", R"("type": "Material")", R"("type": "Mesh")"},
+  };
+  for (const Edit& e : edits) {
+    std::string text = ReadText(copy.root() / e.file);
+    const auto at = text.find(e.from);
+    ASSERT_NE(at, std::string::npos) << e.from;
+    copy.Write(e.file, text.replace(at, e.from.size(), e.to));
+  }
+  std::ostringstream out;
+  EXPECT_EQ(app::Validate(copy.root(), out), 1);
+  EXPECT_EQ(out.str(),
+            "materials/armor.json: /type: a file under materials/ is a Material, not a Mesh\n"
+            "prefabs/fighter.json: /components/1/attackLayers/1: unknown layer \"Defualt\"\n"
+            "prefabs/fighter.json: /components/2/clip: missing asset \"sounds/hopp.json\"\n"
+            "prefabs/fighter.json: /components/3/outputAudioMixerGroup: no group \"Sfx\" in the game's mixer "
+            "(mixers/game.json)\n"
+            "scenes/hud.json: /objects/0/components/1/type: component type \"Twin\" is ambiguous: write "
+            "\"fixture_test::twin_a::Twin\" or \"fixture_test::twin_b::Twin\"\n"
+            "scenes/hud.json: /objects/3/children/0/children/1/components/2/onClick/0/method: no component of "
+            "/Canvas/Shop has a method \"BuyRnage\"\n");
 }
 
 }  // namespace fixture_test

@@ -354,11 +354,8 @@ class Loader {
       return false;
     }
     const std::string& name = typeName->get_ref<const std::string&>();
-    const ComponentType* type = ComponentType::FindByName(name);
-    if (!type) {
-      Report({at.file, at.path + "/type"}, "unknown component type " + Quote(name));
-      return false;
-    }
+    const ComponentType* type = ContentType(name, {at.file, at.path + "/type"});
+    if (!type) return false;
     if (type->type() == typeid(Transform)) {
       Report({at.file, at.path + "/type"}, "the Transform is set through the object's \"transform\"");
       return false;
@@ -373,6 +370,22 @@ class Loader {
     bool ok = SetFields(c, at, scope, *type, dc, true);
     out.components.push_back(std::move(dc));
     return ok;
+  }
+
+  // The type a content name means; reports unknown and ambiguous names.
+  const ComponentType* ContentType(const std::string& name, const Origin& at) {
+    std::vector<const ComponentType*> several;
+    const ComponentType* type = ComponentType::FindForContent(name, &several);
+    if (type) return type;
+    if (several.empty()) {
+      Report(at, "unknown component type " + Quote(name));
+    } else {
+      std::string names;
+      for (std::size_t i = 0; i < several.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == several.size() ? " or " : ", ") + Quote(several[i]->qualifiedName());
+      Report(at, "component type " + Quote(name) + " is ambiguous: write " + names);
+    }
+    return nullptr;
   }
 
   // Adds or replaces field values of `dc` from the members of `j`.
@@ -458,17 +471,21 @@ class Loader {
             }
             index = static_cast<std::size_t>(std::stoi(digits));
           }
+          const ComponentType* wanted = ContentType(baseName, fw);
+          if (!wanted) {
+            ok = false;
+            continue;
+          }
           auto dc = target->components.begin();
           for (std::size_t seen = 0; dc != target->components.end(); ++dc)
-            if (dc->type->name() == baseName && seen++ == index) break;
-          if (dc == target->components.end() && index > 0 && ComponentType::FindByName(baseName)) {
+            if (dc->type == wanted && seen++ == index) break;
+          if (dc == target->components.end() && index > 0) {
             Report(fw, "override for " + typeName + ", but the object has fewer " + baseName + " components");
             ok = false;
             continue;
           }
           if (dc == target->components.end()) {
-            Report(fw, ComponentType::FindByName(baseName) ? "override for " + typeName + ", which the object does not have"
-                                                           : "unknown component type " + Quote(baseName));
+            Report(fw, "override for " + typeName + ", which the object does not have");
             ok = false;
             continue;
           }
@@ -648,10 +665,6 @@ class Loader {
     // for every later load of the folder.
     *ok = false;
     if (auto it = files_.find(file); it != files_.end()) {
-      if (it->second.kind != &kind) {
-        Report(from, Quote(file) + " is a " + it->second.kind->type + " file, not a " + kind.type);
-        return nullptr;
-      }
       *ok = it->second.ok;
       return it->second.value;
     }
@@ -672,8 +685,9 @@ class Loader {
       return nullptr;
     }
     if (actual != &kind) {
-      Report(from, Quote(file) + " is a " + actual->type + " file, not a " + kind.type);
-      files_[file] = {actual, nullptr, false};
+      // Its folder says what a file is: the file is wrong, once, not every use of it.
+      Report({file, "/type"}, "a file under " + kind.folder + "/ is a " + kind.type + ", not a " + actual->type);
+      files_[file] = {&kind, nullptr, false};
       return nullptr;
     }
     files_[file] = {&kind, nullptr, false};  // a file that names itself sees it unfinished
@@ -814,6 +828,7 @@ class Loader {
     if (GameObject* go = cached.get(); go && &go->scene() == &engine->assets()) return go;
     const DocNode* root = Prefab(file, {file, ""});
     if (!root) return nullptr;
+    LayerMask::SetNames(LayerNames());
     GameObject* go = Create(*root, engine->assets(), nullptr);
     cached = Ref<GameObject>(go);  // before its fields, so a template may name itself
     ConvertTree(*root);
@@ -990,6 +1005,9 @@ Problems Content::BuildScene(const std::string& file, Scene& scene) const {
   auto root = l.ParseScene(file);
   if (root) l.ConvertFields(*root);
   if (!root || !l.problems.empty()) return l.problems;
+  // The scene runs with the layer names it was written against, so code that
+  // asks for a layer by name finds the one the objects are on.
+  LayerMask::SetNames(l.LayerNames());
   l.BuildScene(*root, scene);
   return l.problems;
 }

@@ -365,7 +365,7 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
        "scenes/a.json: /objects/0/components/0/mask: wrong value type: expected a list of layer names"},
       {"asset file of another kind", "scenes/a.json",
        R"({"objects": [{"components": [{"type": "Probe", "swatch": "swatches/tune.json"}]}]})",
-       "scenes/a.json: /objects/0/components/0/swatch: \"swatches/tune.json\" is a Tune file, not a Swatch"},
+       "swatches/tune.json: /type: a file under swatches/ is a Swatch, not a Tune"},
       {"asset file outside its folder", "scenes/a.json",
        R"({"objects": [{"components": [{"type": "Probe", "swatch": "tunes/t.json"}]}]})",
        "scenes/a.json: /objects/0/components/0/swatch: Swatch \"tunes/t.json\" must be a file under swatches/"},
@@ -570,6 +570,17 @@ TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
   engine::assets::RegisterComponent<other::Probe>();
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Two component classes are named Probe"), 1);
   EXPECT_EQ(engine::ComponentType::FindByName("Probe"), &engine::ComponentType::Of<Probe>());
+  // Content must say which one it means, by the namespaced name.
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+                                            {"name": "B", "components": [{"type": "assets_test::other::Probe"}]}]})");
+  EXPECT_EQ(Lines(content.ValidateFile("scenes/a.json")),
+            "scenes/a.json: /objects/0/components/0/type: component type \"Probe\" is ambiguous: write "
+            "\"assets_test::Probe\" or \"assets_test::other::Probe\"\n");
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "assets_test::Probe", "count": 2}]},
+                                            {"name": "B", "components": [{"type": "assets_test::other::Probe"}]}]})");
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  EXPECT_EQ(Find("A")->GetComponent<Probe>()->count, 2);
+  EXPECT_NE(Find("B")->GetComponent<other::Probe>(), nullptr);
 }
 
 }  // namespace assets_test
