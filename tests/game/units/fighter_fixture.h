@@ -92,14 +92,8 @@ class FighterTest : public testing_support::SceneTest {
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     PlayerPrefs::SetDataFolder(dir);
-    // The game's layers, as the shipped build settings name them.
-    LayerMask::Names names = LayerMask::BuiltinNames();
-    names[7] = "Enemy";
-    names[8] = "Dead";
-    LayerMask::SetNames(names);
   }
   void TearDown() override {
-    LayerMask::SetNames(LayerMask::BuiltinNames());
     PlayerPrefs::SetDataFolder(dir / "unused");
     std::filesystem::remove_all(dir);
   }
