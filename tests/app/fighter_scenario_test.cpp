@@ -164,6 +164,10 @@ TEST_F(FighterScenario, ARoomOpeningLoosensItsEnemyAndFallingOutStillCountsAsADe
   EXPECT_EQ(enemy->gameObject().layer(), LayerMask::NameToLayer("Enemy"));
   RunFor(1);
   EXPECT_GT(enemy->transform().position().y, -0.2f) << "it stands on the floor\n" << State();
+  // The shipped player fighter hops along +x on its own once the fight is on.
+  EXPECT_GT(player->transform().position().x, 0.8f) << State();
+  EXPECT_GT(player->transform().position().y, -0.2f) << State();
+  EXPECT_LT(std::abs(player->transform().position().z), 0.05f) << "it keeps to its lane\n" << State();
 
   // Both sides' last fighters leave the world: each is gone and counted.
   Ref<GameObject> gone(&upstairs->gameObject());
