@@ -185,7 +185,7 @@ TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
   ASSERT_NE(fighter, nullptr);
   EXPECT_EQ(&fighter->scene(), &e.activeScene());
   EXPECT_EQ(fighter->tag(), "PlayerUnit");
-  EXPECT_NE(fighter->transform().Find("Body"), nullptr);
+  EXPECT_NE(fighter->transform().Find("Model"), nullptr);
   EXPECT_FLOAT_EQ(sounds->doorOpenVolume, 1);
 }
 
@@ -255,6 +255,33 @@ TEST(RunTest, TheGameAndTheValidatorAgreeOnWhatIsRefused) {
     EXPECT_EQ(app::Validate(content.root(), lines), c.code) << lines.str();
     EXPECT_NE(lines.str().find(c.line), std::string::npos) << lines.str();
   }
+}
+
+// A designer starts a scene file outside the build order; anything that is not
+// a scene file of the content folder is refused with one line.
+TEST(RunTest, SceneFileStartsAnySceneOfTheContent) {
+  EXPECT_EQ(Parse({"--scene-file", "scenes/gallery.json"}).options.sceneFile, "scenes/gallery.json");
+  EXPECT_EQ(Parse({"--scene-file", "scenes/gallery.json", "--scene", "1"}).code, 2) << "one or the other";
+  const auto content = app::FindContent("");
+  EXPECT_EQ(app::SceneFileInContent("scenes/gallery.json", content), "scenes/gallery.json");
+  EXPECT_EQ(app::SceneFileInContent((content / "scenes/test/fighters.json").string(), content),
+            "scenes/test/fighters.json")
+      << "a path from here into the content folder";
+  EXPECT_EQ(app::SceneFileInContent("configs/shop.json", content), "") << "not a scene";
+  EXPECT_EQ(app::SceneFileInContent("scenes/../../CMakeLists.txt", content), "") << "outside the content";
+  EXPECT_EQ(app::SceneFileInContent("scenes/missing.json", content), "");
+
+  std::ostringstream out, err;
+  app::Options o;
+  o.headless = true;
+  o.frames = 10;
+  testing_support::TempContent data;
+  o.dataDir = (data.root() / "saves").string();
+  o.sceneFile = "scenes/gallery.json";
+  EXPECT_EQ(app::Run(o, out, err), 0) << err.str();
+  o.sceneFile = "configs/shop.json";
+  EXPECT_EQ(app::Run(o, out, err), 2);
+  EXPECT_NE(err.str().find("--scene-file configs/shop.json is not a scene file"), std::string::npos) << err.str();
 }
 
 TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {

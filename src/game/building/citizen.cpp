@@ -30,14 +30,17 @@ void Citizen::OnSyncStart() {
 void Citizen::ChangeSkin() {
   if (!skinsConfig || skinId < 1 || skinId > static_cast<int>(skinsConfig->skins.size())) return;
   const std::size_t i = static_cast<std::size_t>(skinId - 1);
+  const SkinsCollection& skin = skinsConfig->skins[i];
   if (i < masks.size() && masks[i]) masks[i]->SetActive(true);
-  SetMaterial(0, skinsConfig->skins[i].material, 0);
+  if (skinnedMeshRendererMain && skin.skinnedMeshRenderer) skinnedMeshRendererMain->mesh = skin.skinnedMeshRenderer;
+  SetMaterial(0, skin.material, 0);
 }
 
-void Citizen::SetMaterial(int /*materialIndex*/, const engine::AssetPath& /*material*/, int /*unitLevelIndex*/) {
-  // Skin records name their mesh and material by file, and nothing turns such
-  // a name into an asset at run time: the body keeps its authored look and a
-  // skin shows through its mask alone.
+void Citizen::SetMaterial(int materialIndex, const std::shared_ptr<const engine::Material>& material,
+                          int /*unitLevelIndex*/) {
+  if (!material) return;
+  for (const auto& r : {skinnedMeshRendererMain, meshRendererLeftHand, meshRendererRightHand})
+    if (r) r->SetMaterial(materialIndex, *material);
 }
 
 engine::Routine Citizen::OnSyncLastCallRoutine() {

@@ -48,7 +48,7 @@ class Citizen : public Template::Scripts::DI::InjectedMono {
   int saveIndex = -1;
 
   void ChangeSkin();
-  void SetMaterial(int materialIndex, const engine::AssetPath& material, int unitLevelIndex);
+  void SetMaterial(int materialIndex, const std::shared_ptr<const engine::Material>& material, int unitLevelIndex);
 
   void OnSyncStart() override;
   engine::Routine OnSyncLastCallRoutine() override;

@@ -231,3 +231,57 @@ TEST_F(SceneryTest, TheDisablerHidesOnlyWhatItsFlagsSay) {
 }
 
 }  // namespace
+
+#include "game/building/citizen.h"
+
+namespace {
+
+class CitizenSkinTest : public testing_support::SceneTest {
+ protected:
+  void SetUp() override { RegisterBuildingTypes(); }
+};
+
+// A citizen's skin number shows that skin's mask and puts its material on the
+// body and both hands; 0 keeps the authored look.
+TEST_F(CitizenSkinTest, TheSkinShowsItsMaskAndDressesBodyAndHands) {
+  auto red = std::make_shared<Material>(glm::vec4(0.8f, 0.1f, 0.1f, 1));
+  auto skins = std::make_shared<SkinsConfig>();
+  skins->skins.resize(2);
+  skins->skins[1].material = red;
+  for (const int skinId : {0, 2}) {
+    SCOPED_TRACE(skinId);
+    std::vector<GameObject*> masks;
+    std::vector<MeshRenderer*> renderers;
+    Load([&](Scene& s) {
+      s.CreateGameObject("System")->AddComponent<MonoDI>();
+      GameObject* root = s.CreateGameObject("Citizen");
+      root->SetActive(false);
+      for (const char* n : {"Body", "Hand Left", "Hand Right"}) {
+        GameObject* part = s.CreateGameObject(n);
+        part->transform().SetParent(&root->transform());
+        renderers.push_back(part->AddComponent<MeshRenderer>());
+      }
+      for (const char* n : {"Cap", "Hood"}) {
+        GameObject* m = s.CreateGameObject(n);
+        m->transform().SetParent(&root->transform());
+        m->SetActive(false);
+        masks.push_back(m);
+      }
+      auto* c = root->AddComponent<Citizen>();
+      c->skinId = skinId;
+      c->skinsConfig = skins;
+      c->skinnedMeshRendererMain = Ref<MeshRenderer>(renderers[0]);
+      c->meshRendererLeftHand = Ref<MeshRenderer>(renderers[1]);
+      c->meshRendererRightHand = Ref<MeshRenderer>(renderers[2]);
+      for (GameObject* m : masks) c->masks.emplace_back(m);
+      root->SetActive(true);
+    });
+    Frames(1);
+    EXPECT_FALSE(masks[0]->activeSelf());
+    EXPECT_EQ(masks[1]->activeSelf(), skinId == 2);
+    for (MeshRenderer* r : renderers)
+      EXPECT_EQ(r->material.color == red->color, skinId == 2) << r->gameObject().name();
+  }
+}
+
+}  // namespace
