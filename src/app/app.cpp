@@ -57,6 +57,7 @@ void RegisterGameTypes() {
   RegisterEngineTypes();
   app::RegisterRenderTypes();
   app::RegisterPhysicsTypes();
+  app::RegisterInterfaceTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();

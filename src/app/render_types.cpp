@@ -3,6 +3,12 @@
 #include "engine/assets/registry.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -83,6 +89,39 @@ void RegisterPhysicsTypes() {
   RegisterComponent<BoxCollider>();
   RegisterComponent<SphereCollider>();
   RegisterComponent<CapsuleCollider>();
+}
+
+}  // namespace app
+
+namespace app {
+
+void RegisterInterfaceTypes() {
+  using namespace engine;
+  using namespace engine::assets;
+  if (Converters::Has(typeid(ImageType))) return;
+  RegisterBuiltinValues();
+  RegisterEnum<ScaleMode>({{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                           {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
+  RegisterEnum<ImageType>({{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+  RegisterEnum<FillMethod>(
+      {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}});
+  RegisterEnum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                            {"UpperCenter", TextAnchor::UpperCenter},
+                            {"UpperRight", TextAnchor::UpperRight},
+                            {"MiddleLeft", TextAnchor::MiddleLeft},
+                            {"MiddleCenter", TextAnchor::MiddleCenter},
+                            {"MiddleRight", TextAnchor::MiddleRight},
+                            {"LowerLeft", TextAnchor::LowerLeft},
+                            {"LowerCenter", TextAnchor::LowerCenter},
+                            {"LowerRight", TextAnchor::LowerRight}});
+  RegisterEnum<HorizontalWrapMode>({{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
+  RegisterEnum<Transition>({{"None", Transition::None}, {"ColorTint", Transition::ColorTint}});
+  Converters::Ensure<Ref<Graphic>>();
+  RegisterComponent<RectTransform>();
+  RegisterComponent<CanvasGroup>();
+  RegisterComponent<Image>();
+  RegisterComponent<Text>();
+  RegisterComponent<Button>();
 }
 
 }  // namespace app

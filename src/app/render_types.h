@@ -9,4 +9,9 @@ void RegisterRenderTypes();
 // Bodies and colliders (joints come with the fighters that use them).
 void RegisterPhysicsTypes();
 
+// Interface elements the board's screens are built of: rectangles, images,
+// texts, buttons and groups. Clicks are bound by the components that own the
+// buttons. Idempotent.
+void RegisterInterfaceTypes();
+
 }  // namespace app
