@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test. `./test.sh --sanitize` does the same under ASan+UBSan,
-# then runs the keyed store's threaded tests under ThreadSanitizer.
+# then runs the keyed store's threaded tests under ThreadSanitizer, then builds
+# and runs everything with clang, so a second compiler keeps the code portable.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,4 +22,7 @@ if [[ $preset == sanitize ]]; then
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan -j "$jobs"
   ctest --preset tsan -j "$jobs" -R '^(StoreTest|WorkerTest|PlatformFileTest|CrashTest|DetectorTest)\.'
+  cmake --preset clang >/dev/null
+  cmake --build --preset clang -j "$jobs"
+  ctest --preset clang -j "$jobs"
 fi

@@ -59,7 +59,7 @@ constexpr const char* kFighterAnimator = R"({
 const assets::Content& TheContent() {
   static const assets::Content content = [] {
     app::RegisterGameTypes();
-    return assets::Content(app::FindContent(""));
+    return assets::Content(app::FindContent(BREACHLINE_CONTENT_DIR));
   }();
   return content;
 }

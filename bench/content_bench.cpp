@@ -7,6 +7,8 @@
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/camera/register_types.h"
+#include "engine/ui/register_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "framework/injection/camera_handler.h"
@@ -16,18 +18,13 @@
 namespace {
 namespace fs = std::filesystem;
 
-fs::path ContentFolder() {
-  std::error_code ec;
-  fs::path at = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (int i = 0; i < 8 && !at.empty() && at != at.parent_path(); ++i, at = at.parent_path())
-    if (fs::is_regular_file(at / "content" / "build.json", ec)) return at / "content";
-  return "content";
-}
+fs::path ContentFolder() { return BREACHLINE_CONTENT_DIR; }
 
 const engine::assets::Content& Shipped() {
   static const engine::assets::Content content = [] {
     using namespace engine::assets;
-    RegisterEngineTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterUiTypes();
     RegisterComponent<Template::Scripts::DI::MonoDI>();
     RegisterComponent<Template::Scripts::DI::CameraHandler>();
     RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();

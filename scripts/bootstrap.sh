@@ -9,7 +9,7 @@ packages=(
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev libcli11-dev
   libbullet-dev libtweeny-dev libstb-dev fonts-dejavu-core
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev python3
 )
 
 if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then

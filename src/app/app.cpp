@@ -11,7 +11,6 @@
 #include "analytics/ads_system.h"
 #include "analytics/analytics_clients.h"
 #include "analytics/analytics_handler.h"
-#include "app/render_types.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -21,6 +20,10 @@
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/camera/register_types.h"
+#include "engine/physics/register_types.h"
+#include "engine/render/register_types.h"
+#include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/injection/camera_handler.h"
@@ -54,10 +57,10 @@ fs::path SearchUpwards(fs::path from) {
 
 void RegisterGameTypes() {
   using namespace engine::assets;
-  RegisterEngineTypes();
-  app::RegisterRenderTypes();
-  app::RegisterPhysicsTypes();
-  app::RegisterInterfaceTypes();
+  engine::RegisterCameraTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterPhysicsTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();

@@ -3,7 +3,8 @@
 
 #include "app/window.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/sdl_haptics.h"
+#include "engine/audio_sdl/sdl_audio_device.h"
+#include "engine/audio_sdl/sdl_haptics.h"
 #include "engine/camera/camera.h"
 #include "engine/core/screen.h"
 #include "engine/effects/effects_system.h"
@@ -11,11 +12,11 @@
 #include "engine/effects/trail_renderer.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
-#include "engine/render/effects_pass.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/effects_pass.h"
+#include "engine/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
-#include "engine/render/ui_pass.h"
-#include "engine/render/window.h"
+#include "engine/gl/ui_pass.h"
+#include "engine/gl/window.h"
 #include "util/components.h"
 
 namespace app {
@@ -91,6 +92,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   FocusPause::SetScreenSize(window->drawableWidth(), window->drawableHeight());
   // A window plays sound; without a sound device the silent back end takes over.
   if (!capture) {
+    engine::UseSdlAudioDevice();
     engine::Audio::PreferBackend(engine::AudioBackend::Device);
     engine::UseSystemHaptics();  // a rumble device where there is one
   }

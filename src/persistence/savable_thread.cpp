@@ -1,5 +1,7 @@
 #include "persistence/savable_thread.h"
 
+#include <stdexcept>
+
 #include "engine/core/log.h"
 #include "persistence/savable_format.h"
 
@@ -16,23 +18,18 @@ DataSource SavableThread::ReadFile(DataSource dataSource) {
   try {
     bytes = _file->ReadBytes(_context.SourceFilePath);
   } catch (const std::exception& e) {
-    engine::Log::Error("SavableAPI: cannot read save file {} ({}); starting empty", _context.SourceFilePath, e.what());
+    // What the file holds is unknown: no write goes over it until it has
+    // been read and copied aside.
+    unread_.store(true);
+    engine::Log::Error("SavableAPI: cannot read save file {} ({}); starting empty; it is not written over until "
+                       "it can be read and kept aside",
+                       _context.SourceFilePath, e.what());
     return dataSource;
   }
   ReadResult read = ReadDataSource(bytes.data(), bytes.size());
   if (read.damaged) {
     // Keep the damaged file beside the store's: the next write replaces it.
-    std::string copy;
-    for (int i = 0; i < 1000 && copy.empty(); ++i) {
-      std::string candidate = _context.SourceFilePath + (i == 0 ? ".damaged" : ".damaged." + std::to_string(i));
-      try {
-        if (!_file->ReadBytes(candidate).empty()) continue;
-        _file->WriteBytes(candidate, bytes);
-        copy = candidate;
-      } catch (const std::exception&) {
-        break;
-      }
-    }
+    const std::string copy = KeepCopy(bytes, ".damaged");
     engine::Log::Error("SavableAPI: damaged save file {} ({}); kept what was read before the damage; {}",
                        _context.SourceFilePath, read.damage,
                        copy.empty() ? std::string("no copy could be kept") : "a copy is kept as " + copy);
@@ -51,7 +48,36 @@ void SavableThread::StartAutoSave() {
   worker_ = std::thread([this] { Loop(); });
 }
 
+std::string SavableThread::KeepCopy(const std::vector<unsigned char>& bytes, const std::string& suffix) {
+  for (int i = 0; i < 1000; ++i) {
+    std::string candidate = _context.SourceFilePath + (i == 0 ? suffix : suffix + "." + std::to_string(i));
+    try {
+      if (!_file->ReadBytes(candidate).empty()) continue;
+      _file->WriteBytes(candidate, bytes);
+      return candidate;
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return {};
+}
+
+void SavableThread::SetAsideUnreadFile() {
+  if (!unread_.load()) return;
+  // Throws while the file still cannot be read: the write is refused and
+  // retried, so the file is never replaced unseen.
+  const std::vector<unsigned char> bytes = _file->ReadBytes(_context.SourceFilePath);
+  if (!bytes.empty()) {
+    const std::string copy = KeepCopy(bytes, ".unread");
+    if (copy.empty()) throw std::runtime_error("the unread save file could not be kept aside");
+    engine::Log::Warning("SavableAPI: save file {} was unreadable at start; it is kept as {}",
+                         _context.SourceFilePath, copy);
+  }
+  unread_.store(false);
+}
+
 void SavableThread::WriteFile() {
+  SetAsideUnreadFile();
   const ::Template::Scripts::Savable::DataSource d = _container.DataSource();
   GrowableBuffer buffer;
   WriteDataSource(d, buffer);

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/assets/temp_content.h"
 #include "framework/injection/mono_di.h"
+#include "support/shipped_content.h"
 #include "game/units/attack_controller.h"
 #include "game/units/unit_container.h"
 
@@ -80,7 +81,7 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesGetOneLineAndExitCode2) {
 
 TEST(ShippedContentTest, ValidatesClean) {
   std::ostringstream out;
-  const auto dir = app::FindContent("");
+  const auto dir = app::FindContent(testing_support::ShippedContentDir().string());
   EXPECT_EQ(app::Validate(dir, out), 0) << out.str();
   EXPECT_EQ(out.str(), "");
 }
@@ -90,7 +91,7 @@ TEST(ShippedContentTest, ValidatesClean) {
 // The shipped content and its build list, which must load without a
 // problem; the scenes build from the content, so it lives as long as they do.
 struct Shipped {
-  Shipped() : content(app::FindContent("")) {
+  Shipped() : content(app::FindContent(testing_support::ShippedContentDir().string())) {
     engine::assets::Problems problems;
     build = content.MakeBuildList(problems);
     EXPECT_TRUE(problems.empty());
@@ -158,7 +159,7 @@ TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
 
 TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
   app::RegisterGameTypes();
-  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Content content(app::FindContent(testing_support::ShippedContentDir().string()));
   engine::Engine e;
   engine::assets::Problems problems;
   auto shop = content.LoadAsset<ShopConfig>("configs/shop.json", problems);
@@ -188,10 +189,11 @@ TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
 TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
   app::RegisterGameTypes();
   engine::LogCapture log;
-  engine::assets::Content content(app::FindContent(""));
+  engine::assets::Content content(app::FindContent(testing_support::ShippedContentDir().string()));
   engine::assets::Problems problems;
   engine::Engine e;
   e.SetBuildList(content.MakeBuildList(problems));
+  ASSERT_TRUE(problems.empty()) << problems.size() << " problems in the shipped content";
   e.LoadSceneNow(1);
   for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
   const std::size_t objects = e.activeScene().objectCount();
@@ -204,7 +206,7 @@ TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
   EXPECT_EQ(e.activeScene().objectCount(), objects);
   EXPECT_EQ(e.routineCount(), routines);
   EXPECT_EQ(oldSystem.get(), nullptr);
-  EXPECT_EQ(e.activeScene().FindObjectsOfType<Template::Scripts::DI::MonoDI>().size(), 1u);
+  ASSERT_EQ(e.activeScene().FindObjectsOfType<Template::Scripts::DI::MonoDI>().size(), 1u);
   EXPECT_EQ(Template::Scripts::DI::MonoDI::Instance(),
             e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
@@ -215,6 +217,7 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
   app::Options o;
   o.headless = true;
   o.frames = 20;
+  o.content = testing_support::ShippedContentDir().string();
   testing_support::TempContent data;
   o.dataDir = (data.root() / "saves").string();
   EXPECT_EQ(app::Run(o, out, err), 0) << err.str();
@@ -237,7 +240,7 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
   EXPECT_EQ(app::Validate(broken.root(), lines), 1);
   EXPECT_EQ(lines.str(), "scenes/a.json: /objects/0/components/0/type: unknown component type \"Mystery\"\n");
 
-  o.content = "";
+  o.content = testing_support::ShippedContentDir().string();
   o.scene = 9;
   std::ostringstream err3;
   EXPECT_EQ(app::Run(o, out, err3), 2);
@@ -256,6 +259,7 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
   app::RegisterGameTypes();
   engine::LogCapture log;
   Shipped shipped;
+  ASSERT_GE(shipped.build.size(), 2u);
   engine::Engine e;
   e.SetBuildList(shipped.build);
   e.LoadSceneNow(1);

@@ -1,6 +1,6 @@
 #pragma once
 // A file interface in memory for the store's tests: counts writes, can fail
-// or hold a write until released.
+// hold a write until released, or fail reads of one file.
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -34,6 +34,10 @@ class MemoryFile final : public Template::Scripts::Savable::IFileInterface {
   }
   std::vector<unsigned char> ReadBytes(const std::string& path) override {
     std::lock_guard lock(mutex_);
+    if (path == unreadable_ && readFailures_ > 0) {
+      if (--readFailures_ == 0) unreadable_.clear();
+      throw std::runtime_error("input/output error");
+    }
     auto it = files_.find(path);
     return it == files_.end() ? std::vector<unsigned char>{} : it->second;
   }
@@ -57,6 +61,12 @@ class MemoryFile final : public Template::Scripts::Savable::IFileInterface {
   void FailNext(int n) {
     std::lock_guard lock(mutex_);
     failures_ = n;
+  }
+  // The next `n` reads of `path` fail.
+  void FailReads(const std::string& path, int n) {
+    std::lock_guard lock(mutex_);
+    unreadable_ = path;
+    readFailures_ = n;
   }
   // The next write waits inside WriteBytes until Release().
   void HoldNext() {
@@ -82,7 +92,8 @@ class MemoryFile final : public Template::Scripts::Savable::IFileInterface {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, std::vector<unsigned char>> files_;
-  int writes_ = 0, attempts_ = 0, failures_ = 0;
+  int writes_ = 0, attempts_ = 0, failures_ = 0, readFailures_ = 0;
+  std::string unreadable_;
   bool hold_ = false, held_ = false;
 };
 

@@ -107,6 +107,51 @@ TEST_F(WorkerTest, DisposeNamesTheFileWhenTheLastChangesCannotBeWritten) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, kPath), 1);
 }
 
+int IntIn(const DataSource& d, std::uint16_t id) {
+  for (std::size_t i = 0; i < d.IntIds.size(); ++i)
+    if (d.IntIds[i] == id) return d.Ints[i];
+  return -1;
+}
+
+TEST_F(WorkerTest, AFileUnreadableAtStartIsKeptAsideBeforeTheFirstWriteOverIt) {
+  DataSource old;
+  old.CountInts = 1;
+  old.IntIds = {9};
+  old.Ints = {4242};
+  GrowableBuffer buffer;
+  WriteDataSource(old, buffer);
+  const Bytes oldBytes = buffer.storage();
+  file->Put(kPath, oldBytes);
+  {
+    // Unreadable at start, and at the first write too: that write is refused.
+    file->FailReads(kPath, 2);
+    auto store = Open();
+    EXPECT_EQ(store->GetInt(9, 0), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, kPath), 1);
+    store->SaveInt(1, 7);
+    // Readable again on the retry: the old file is copied aside, then replaced.
+    ASSERT_TRUE(file->WaitForWrites(2));
+    store->Dispose();
+    EXPECT_EQ(file->ReadBytes(kPath + ".unread"), oldBytes);
+    EXPECT_EQ(InFile(), store->DataSource());
+  }
+  const DataSource written = InFile();
+  ASSERT_EQ(IntIn(written, 1), 7);
+  {
+    // Never readable: the file is never written over.
+    file->FailReads(kPath, 1000000);
+    auto store = Open();
+    store->SaveInt(1, 8);
+    std::this_thread::sleep_for(250ms);
+    store->Dispose();
+    file->FailReads(kPath, 0);
+    EXPECT_EQ(file->ReadBytes(kPath + ".unread"), oldBytes);
+    EXPECT_FALSE(file->Has(kPath + ".unread.1"));
+    EXPECT_EQ(InFile(), written);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "could not be written to " + kPath), 1);
+  }
+}
+
 TEST_F(WorkerTest, ConcurrentStoreOperationsReachTheFileWhole) {
   auto store = Open();
   // The worker copies while the game thread inserts, updates and deletes.

@@ -9,10 +9,10 @@
 #include "demo_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/gl_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
+#include "engine/gl/window.h"
 
 using namespace engine;
 

@@ -18,15 +18,13 @@ namespace engine {
 class AnimatorSystem {
  public:
   static std::shared_ptr<AnimatorSystem> For(Engine& engine) {
-    static std::unordered_map<Engine*, std::weak_ptr<AnimatorSystem>> systems;
-    auto it = systems.find(&engine);
-    if (it != systems.end())
-      if (auto s = it->second.lock()) return s;
-    auto s = std::make_shared<AnimatorSystem>();
-    // The stage owns the system: it goes with the engine.
-    engine.AddStage(Stage::Animation, [s] { s->AdvanceAll(Time::deltaTime()); }, 100);  // after the tweens
-    systems[&engine] = s;
-    return s;
+    return engine.ctx<AnimatorSystem>([&engine] {
+      auto s = std::make_shared<AnimatorSystem>();
+      AnimatorSystem* system = s.get();
+      engine.AddStage(Stage::Animation, [system] { system->AdvanceAll(Time::deltaTime()); },
+                      StageOrder::kAnimators);
+      return s;
+    });
   }
   void Add(Animator& a) {
     if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);

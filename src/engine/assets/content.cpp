@@ -445,8 +445,10 @@ class Loader {
         }
         for (const auto& [typeName, fields] : comps->items()) {
           const Origin fw{cw.file, cw.path + "/" + typeName};
+          // A named copy: clang 14 lets no lambda capture a structured binding.
+          const std::string& name = typeName;
           auto dc = std::find_if(target->components.begin(), target->components.end(),
-                                 [&](const DocComponent& c) { return c.type->name() == typeName; });
+                                 [&](const DocComponent& c) { return c.type->name() == name; });
           if (dc == target->components.end()) {
             Report(fw, ComponentType::FindByName(typeName) ? "override for " + typeName + ", which the object does not have"
                                                            : "unknown component type " + Quote(typeName));

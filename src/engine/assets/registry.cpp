@@ -1,8 +1,5 @@
 #include "engine/assets/registry.h"
 
-#include "engine/camera/camera.h"
-#include "engine/ui/canvas.h"
-
 #include "engine/core/log.h"
 
 namespace engine::assets {
@@ -13,15 +10,6 @@ void CheckUniqueName(const ComponentType& type) {
       Log::Error("Two component classes are named {}; content names the first one registered", type.name());
       return;
     }
-}
-
-void RegisterEngineTypes() {
-  RegisterBuiltinValues();
-  RegisterEnum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                            {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-                            {"WorldSpace", RenderMode::WorldSpace}});
-  RegisterComponent<Camera>();
-  RegisterComponent<Canvas>();
 }
 
 }  // namespace engine::assets

@@ -20,7 +20,7 @@ void RegisterComponent() {
   Converters::Ensure<std::vector<Ref<T>>>();
 }
 
-// The engine's own component types and enums. Idempotent.
-void RegisterEngineTypes();
+// Each folder that defines component or asset types registers them in its
+// own register_types.cpp (RegisterCameraTypes, RegisterUiTypes, ...).
 
 }  // namespace engine::assets

@@ -1,7 +1,7 @@
 #pragma once
 // The audio output of the running engine. Two back ends: the sound device
-// through SDL2, mixed in software, and a silent one that plays nothing but
-// keeps time, so "unless it is still playing" holds headless. The back end is
+// (through the driver installed with SetAudioDeviceOpener), mixed in
+// software, and a silent one that plays nothing but keeps time, so "unless it is still playing" holds headless. The back end is
 // chosen when the engine first needs sound: the preferred one, and the silent
 // one (with one warning line) when no sound device opens. Headless runs and
 // tests keep the default, silent.

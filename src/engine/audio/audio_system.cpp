@@ -1,7 +1,5 @@
 #include "engine/audio/audio_system.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,39 +16,31 @@ AudioBackend gPreferred = AudioBackend::Silent;
 std::atomic<bool> gWarned{false};
 std::atomic<unsigned long long> gNextVoice{1};  // unique across engines
 
-std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>& Registry() {
-  static auto* r = new std::unordered_map<Engine*, std::weak_ptr<AudioSystem>>;  // outlives static engines
-  return *r;
-}
-
 std::atomic<bool> gPaused{false};
 
-void Callback(void* user, Uint8* stream, int bytes) {
-  auto* sys = static_cast<AudioSystem*>(user);
-  const int frames = bytes / static_cast<int>(sizeof(float) * Audio::kOutputChannels);
-  sys->Mix(reinterpret_cast<float*>(stream), frames);
+AudioDeviceOpener& Opener() {
+  static auto* o = new AudioDeviceOpener;  // outlives static engines
+  return *o;
 }
 
 }  // namespace
 
 AudioSystem& AudioSystem::Of(Engine& e) {
-  auto& slot = Registry()[&e];
-  if (auto s = slot.lock()) return *s;
-  auto s = std::make_shared<AudioSystem>(e, gPreferred);
-  slot = s;
-  // The silent back end keeps time on the frame's real time; the device keeps
-  // its own. Either way the stage function owns the system.
-  e.AddStage(Stage::Input, [s] {
-    s->Sync();
-    if (s->backend() == AudioBackend::Silent) s->Advance(s->engine_->unscaledDeltaTime);
+  return *e.ctx<AudioSystem>([&e] {
+    auto system = std::make_shared<AudioSystem>(e, gPreferred);
+    // The silent back end keeps time on the frame's real time; the device
+    // keeps its own. Either way the engine owns the system.
+    AudioSystem* s = system.get();
+    e.AddStage(Stage::Input, [s] {
+      s->Sync();
+      if (s->backend() == AudioBackend::Silent) s->Advance(s->engine_->unscaledDeltaTime);
+    }, StageOrder::kAudioSync);
+    return system;
   });
-  return *s;
 }
 
 AudioSystem* AudioSystem::Find(Engine* e) {
-  if (!e) return nullptr;
-  auto it = Registry().find(e);
-  return it == Registry().end() ? nullptr : it->second.lock().get();
+  return e ? e->findCtx<AudioSystem>().get() : nullptr;
 }
 
 AudioSystem::AudioSystem(Engine& e, AudioBackend preferred) : engine_(&e) {
@@ -58,37 +48,16 @@ AudioSystem::AudioSystem(Engine& e, AudioBackend preferred) : engine_(&e) {
 }
 
 AudioSystem::~AudioSystem() {
-  if (device_) {
-    SDL_CloseAudioDevice(device_);  // no callback runs after this
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  auto it = Registry().find(engine_);
-  if (it != Registry().end() && it->second.expired()) Registry().erase(it);
+  device_.reset();  // no pull runs after this
 }
 
 bool AudioSystem::OpenDevice() {
-  auto fail = [](const char* what) {
-    // Once per run: a machine without sound plays on silently.
-    if (!gWarned.exchange(true)) Log::Warning("No sound device ({}: {}); playing without sound", what, SDL_GetError());
-    return false;
-  };
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("audio init");
-  SDL_AudioSpec want{};
-  want.freq = Audio::kOutputRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = Audio::kOutputChannels;
-  want.samples = 1024;
-  want.callback = &Callback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
-  if (!device_) {
-    fail("open device");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  SDL_PauseAudioDevice(device_, 0);
-  return true;
+  std::string error = "no sound driver in this build";
+  if (Opener()) device_ = Opener()([this](float* out, int frames) { Mix(out, frames); }, &error);
+  if (device_) return true;
+  // Once per run: a machine without sound plays on silently.
+  if (!gWarned.exchange(true)) Log::Warning("No sound device ({}); playing without sound", error);
+  return false;
 }
 
 void AudioSystem::Take(Voice& v, const AudioSource& s) {
@@ -206,6 +175,8 @@ void AudioSystem::Mix(float* out, int frames) {
 }
 
 // ---- public face --------------------------------------------------------------
+
+void SetAudioDeviceOpener(AudioDeviceOpener opener) { Opener() = std::move(opener); }
 
 void Audio::PreferBackend(AudioBackend backend) { gPreferred = backend; }
 bool Audio::pause() { return gPaused; }

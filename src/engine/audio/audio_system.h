@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/ref.h"
 
@@ -62,7 +63,7 @@ class AudioSystem {
   mutable std::mutex mutex_;  // the device mixes on its own thread
   std::vector<Voice> voices_;
   unsigned long long nextId_ = 1;
-  unsigned device_ = 0;
+  std::unique_ptr<AudioDevice> device_;  // last member: ends first, so no pull outlives the voices
 };
 
 }  // namespace engine

@@ -12,27 +12,19 @@ namespace engine {
 namespace {
 
 // Virtual cameras and brains of one engine; placed in its camera stage. The
-// stage function owns the rig, so it ends with the engine.
+// engine owns the rig, so it ends with the engine.
 class Rig {
  public:
   static Rig& Of(Engine& e) {
-    auto& slot = Registry()[&e];
-    if (auto rig = slot.lock()) return *rig;
-    auto rig = std::make_shared<Rig>();
-    rig->engine_ = &e;
-    slot = rig;
-    e.AddStage(Stage::Camera, [rig] { rig->Step(); });
-    return *rig;
+    return *e.ctx<Rig>([&e] {
+      auto rig = std::make_shared<Rig>();
+      rig->engine_ = &e;
+      Rig* r = rig.get();
+      e.AddStage(Stage::Camera, [r] { r->Step(); }, StageOrder::kCameraRig);
+      return rig;
+    });
   }
-  static Rig* Find(Engine* e) {
-    if (!e) return nullptr;
-    auto it = Registry().find(e);
-    return it == Registry().end() ? nullptr : it->second.lock().get();
-  }
-  ~Rig() {
-    auto it = Registry().find(engine_);
-    if (it != Registry().end() && it->second.expired()) Registry().erase(it);
-  }
+  static Rig* Find(Engine* e) { return e ? e->findCtx<Rig>().get() : nullptr; }
 
   std::vector<VirtualCamera*> cameras;
   std::vector<CameraBrain*> brains;
@@ -46,10 +38,6 @@ class Rig {
   }
 
  private:
-  static std::unordered_map<Engine*, std::weak_ptr<Rig>>& Registry() {
-    static auto* r = new std::unordered_map<Engine*, std::weak_ptr<Rig>>;  // outlives static engines
-    return *r;
-  }
   Engine* engine_ = nullptr;
 };
 

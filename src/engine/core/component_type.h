@@ -135,6 +135,9 @@ class ComponentType {
   static ComponentType Build();
   template <class X>
   static inline const char ExtensionKey = 0;
+  // The nearest described base class of `t` among the registered types:
+  // what a description that names no base of its own inherits.
+  static const ComponentType* NearestRegisteredBase(const std::type_info& t);
 
   std::string name_;
   const std::type_info* type_ = nullptr;
@@ -147,7 +150,12 @@ class ComponentType {
   mutable std::unordered_map<std::type_index, bool> isA_;
   mutable std::unordered_map<const void*, std::shared_ptr<void>> extensions_;
   std::vector<FieldInfo> fields_;
-  static void Register(const ComponentType* t);
+  bool baseNamed_ = false;  // the description appended a base itself
+  const ComponentType* autoBase_ = nullptr;
+  ComponentType (*rebuild_)() = nullptr;
+  // Also rebuilds the types built before it that derive from it without
+  // naming a base, so they gain its entries whatever the order.
+  static void Register(ComponentType* t);
 };
 
 std::string UnqualifiedTypeName(const std::type_info& t);
@@ -195,14 +203,20 @@ class SchemaBase {
   }
 
   // Appends the described entries of base class B (after the class's own).
+  // A description that names no base gets its nearest registered base's
+  // entries all the same, whichever of the two is registered first, so a
+  // derived class never loses them.
   template <class B>
   Self& Base() {
     static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
-    const ComponentType& base = ComponentType::Of<B>();
+    type_.baseNamed_ = true;
+    AppendEntries(ComponentType::Of<B>());
+    return self();
+  }
+  void AppendEntries(const ComponentType& base) {
     for (const auto& f : base.fields()) type_.fields_.push_back(f);
     for (const auto& m : base.methods()) type_.methods_.push_back(m);
     self().AppendBase(base);
-    return self();
   }
 
   void AppendBase(const ComponentType&) {}
@@ -227,6 +241,7 @@ template <class T>
 const ComponentType& ComponentType::Of() {
   static const ComponentType* type = [] {
     auto* t = new ComponentType(Build<T>());
+    t->rebuild_ = &Build<T>;
     Register(t);
     return t;
   }();
@@ -267,6 +282,10 @@ ComponentType ComponentType::Build() {
     S s(t);
     if constexpr (std::is_same_v<typename Arg::Owner, T>) {
       T::Describe(s);
+      if (!t.baseNamed_) {
+        t.autoBase_ = NearestRegisteredBase(typeid(T));
+        if (t.autoBase_) s.AppendEntries(*t.autoBase_);
+      }
     } else {
       // Inherited description: the class adds nothing of its own.
       s.template Base<typename Arg::Owner>();

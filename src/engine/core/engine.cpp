@@ -38,6 +38,10 @@ Engine::~Engine() {
   routines_.clear();
   active_.reset();
   assets_.reset();
+  // Then the systems, which the scenes' components used: their stages
+  // first, then each system, the last made first.
+  stages_.clear();
+  while (!systems_.empty()) systems_.pop_back();
   current_ = previous_;
 }
 

@@ -3,6 +3,7 @@
 // current at a time; tests make their own and step it with Frame(dt).
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,24 @@ enum class Stage {
   Render,       // 8
   EndOfFrame,   // 9: after destruction and scene loads (saves)
 };
+
+// The orders of the systems within a stage (ascending; equal orders run in
+// the order they joined). The frame depends on these.
+namespace StageOrder {
+// Input: the input is sampled first, the frame reads it; then the
+// interface hears it; physics and sound start their frame after.
+inline constexpr int kInputSample = -100;
+inline constexpr int kInputModule = -50;
+inline constexpr int kPhysicsFrame = 0;
+inline constexpr int kAudioSync = 0;
+// Animation: tweens, then particles, then animators and their events.
+inline constexpr int kTweens = 0;
+inline constexpr int kParticles = 50;
+inline constexpr int kAnimators = 100;
+// Camera: the rig places the camera; trails follow.
+inline constexpr int kCameraRig = 0;
+inline constexpr int kTrails = 0;
+}  // namespace StageOrder
 
 class Engine {
  public:
@@ -52,9 +71,28 @@ class Engine {
   // One frame of dt seconds of real time.
   void Frame(float dt);
   // Systems of one stage run by ascending order, then in the order they joined
-  // (tweens 0, animators 100: the frame's animation phase needs them so).
+  // (see StageOrder).
   int AddStage(Stage stage, std::function<void()> fn, int order = 0);
   void RemoveStage(int id);
+
+  // The engine's own systems (physics world, tweens, animators, input,
+  // cameras' rig, interface, ...), one of each type: made by `make` on first
+  // use, ended with the engine after its scenes and stages, the last made
+  // first. Stage functions hold their system by plain pointer.
+  template <class T, class Make>
+  std::shared_ptr<T> ctx(Make&& make) {
+    if (auto found = findCtx<T>()) return found;
+    std::shared_ptr<T> made = make();
+    systems_.push_back({&typeid(T), made});
+    return made;
+  }
+  // The system of type T when it has been made.
+  template <class T>
+  std::shared_ptr<T> findCtx() const {
+    for (const auto& s : systems_)
+      if (*s.type == typeid(T)) return std::static_pointer_cast<T>(s.system);
+    return nullptr;
+  }
 
   // Time state (read through Time).
   double time = 0, unscaledTime = 0, fixedTime = 0, realtimeSinceStartup = 0;
@@ -120,6 +158,11 @@ class Engine {
   };
   std::vector<StageFn> stages_;
   int nextStageId_ = 1;
+  struct System {
+    const std::type_info* type;
+    std::shared_ptr<void> system;
+  };
+  std::vector<System> systems_;
 };
 
 class Time {

@@ -1,9 +1,15 @@
 #include "engine/core/log.h"
 
-#include <backtrace.h>
 #include <cxxabi.h>
-#include <execinfo.h>
+#include <dlfcn.h>
 #include <spdlog/spdlog.h>
+#if BREACHLINE_LIBBACKTRACE
+#include <backtrace.h>
+#endif
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define BREACHLINE_EXECINFO 1
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -31,6 +37,7 @@ std::string Demangled(const char* name) {
   return (status == 0 && d) ? std::string(d.get()) : std::string(name);
 }
 
+#if BREACHLINE_LIBBACKTRACE
 // libbacktrace reads the executable's own symbol table and line tables, so
 // functions with internal linkage get their names too.
 backtrace_state* State() {
@@ -67,6 +74,16 @@ std::string Describe(void* pc) {
   return text;
 }
 
+#else
+std::string Describe(void* pc) {
+  // The dynamic symbol table (the build links with -rdynamic).
+  Dl_info info{};
+  if (dladdr(pc, &info) && info.dli_sname) return Demangled(info.dli_sname);
+  return fmt::format("{}", pc);
+}
+
+#endif
+
 std::string Format(void* const* frames, int size, int skip) {
   std::string out;
   for (int i = skip; i < size; ++i) {
@@ -82,7 +99,9 @@ std::string Format(void* const* frames, int size, int skip) {
 namespace detail {
 extern const int kThrowSiteHook;
 void RecordThrowSite() {
+#if BREACHLINE_EXECINFO
   t_lastThrow.size = backtrace(t_lastThrow.frames.data(), static_cast<int>(t_lastThrow.frames.size()));
+#endif
 }
 }  // namespace detail
 
@@ -121,12 +140,17 @@ std::string LastThrowStackTrace() {
 
 std::string CurrentStackTrace(int skip) {
   std::array<void*, 48> frames{};
+#if BREACHLINE_EXECINFO
   int n = backtrace(frames.data(), static_cast<int>(frames.size()));
+#else
+  int n = 0;  // no way to walk the stack here
+#endif
   return Format(frames.data(), n, skip + 1);
 }
 
 std::string FunctionNameAt(const void* code) {
   std::string name;
+#if BREACHLINE_LIBBACKTRACE
   backtrace_syminfo(
       State(), reinterpret_cast<uintptr_t>(code),
       [](void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t) {
@@ -143,6 +167,10 @@ std::string FunctionNameAt(const void* code) {
         },
         [](void*, const char*, int) {}, &name);
   }
+#else
+  Dl_info info{};
+  if (dladdr(code, &info) && info.dli_sname) name = Demangled(info.dli_sname);
+#endif
   // "ns::Class::Method(args) const" -> "Method", minding template brackets.
   for (std::size_t at; (at = name.find("(anonymous namespace)::")) != std::string::npos;)
     name.erase(at, sizeof("(anonymous namespace)::") - 1);

@@ -27,8 +27,14 @@ class [[nodiscard]] Routine {
  public:
   struct promise_type {
     // The default argument captures the coroutine's own name, for error logs.
+#if __cpp_lib_source_location
     explicit promise_type(std::source_location where = std::source_location::current())
         : function(where.function_name()) {}
+#else
+    // clang 14 on libstdc++ has no std::source_location; the builtin gives the
+    // bare function name.
+    explicit promise_type(const char* where = __builtin_FUNCTION()) : function(where) {}
+#endif
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

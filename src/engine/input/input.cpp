@@ -10,24 +10,20 @@ namespace {
 
 RuntimePlatform gPlatform = RuntimePlatform::LinuxPlayer;
 
-// The input state of one engine, sampled in its input stage. The stage
-// function owns it, so it ends with the engine.
+// The input state of one engine, sampled in its input stage. The engine owns
+// it, so it ends with the engine.
 class InputSystem {
  public:
   static InputSystem& Of(Engine& e) {
-    auto& slot = Registry()[&e];
-    if (auto s = slot.lock()) return *s;
-    auto s = std::make_shared<InputSystem>();
-    s->engine_ = &e;
-    slot = s;
-    e.AddStage(Stage::Input, [s] { s->Sample(); }, -100);  // first: the frame reads this input
-    return *s;
+    return *e.ctx<InputSystem>([&e] {
+      auto s = std::make_shared<InputSystem>();
+      s->engine_ = &e;
+      InputSystem* system = s.get();
+      e.AddStage(Stage::Input, [system] { system->Sample(); }, StageOrder::kInputSample);
+      return s;
+    });
   }
   static InputSystem& Current() { return Of(Engine::Current()); }
-  ~InputSystem() {
-    auto it = Registry().find(engine_);
-    if (it != Registry().end() && it->second.expired()) Registry().erase(it);
-  }
 
   std::vector<InputEvent> queued;
   std::vector<std::shared_ptr<InputSource>> sources;
@@ -184,10 +180,6 @@ class InputSystem {
     }
   }
 
-  static std::unordered_map<Engine*, std::weak_ptr<InputSystem>>& Registry() {
-    static auto* r = new std::unordered_map<Engine*, std::weak_ptr<InputSystem>>;  // outlives static engines
-    return *r;
-  }
   Engine* engine_ = nullptr;
   std::vector<InputEvent> deferred_;
   std::unordered_map<int, Vector2> previous_;

@@ -43,11 +43,6 @@ void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   p = t.position() + q * (c.center * t.lossyScale());
 }
 
-std::unordered_map<Engine*, std::weak_ptr<PhysicsWorld>>& Worlds() {
-  static std::unordered_map<Engine*, std::weak_ptr<PhysicsWorld>> worlds;
-  return worlds;
-}
-
 }  // namespace
 
 bool PhysicsWorld::LayersCollide(int a, int b) {
@@ -82,18 +77,16 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::For(Engine& engine) {
-  auto& worlds = Worlds();
-  auto it = worlds.find(&engine);
-  if (it != worlds.end())
-    if (auto w = it->second.lock()) return w;
-  auto w = std::make_shared<PhysicsWorld>();
-  // The stages own the world with the engine: it goes when the engine goes
-  // and the components that hold it have gone.
-  engine.AddStage(Stage::Input, [w] { w->NewFrame(); });
-  Engine* e = &engine;
-  engine.AddStage(Stage::PhysicsStep, [w, e] { w->Step(e->fixedDeltaTime); });
-  worlds[&engine] = w;
-  return w;
+  // The engine owns the world: it goes when the engine goes and the
+  // components that hold it have gone.
+  return engine.ctx<PhysicsWorld>([&engine] {
+    auto w = std::make_shared<PhysicsWorld>();
+    PhysicsWorld* world = w.get();
+    engine.AddStage(Stage::Input, [world] { world->NewFrame(); }, StageOrder::kPhysicsFrame);
+    Engine* e = &engine;
+    engine.AddStage(Stage::PhysicsStep, [world, e] { world->Step(e->fixedDeltaTime); });
+    return w;
+  });
 }
 
 PhysicsWorld* PhysicsWorld::Current() { return For(Engine::Current()).get(); }

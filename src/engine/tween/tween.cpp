@@ -223,30 +223,19 @@ struct InterfaceTween final : TweenCore {
 };
 
 // The tweens of one engine, advanced in its animation stage. It lives as long
-// as the engine: the stage function owns it.
+// as the engine, which owns it.
 class TweenSystem {
  public:
   static TweenSystem& Of(Engine& e) {
-    auto& slot = Registry()[&e];
-    if (auto sys = slot.lock()) return *sys;
-    auto sys = std::make_shared<TweenSystem>();
-    sys->engine_ = &e;
-    slot = sys;
-    e.AddStage(Stage::Animation, [sys] { sys->Step(); });
-    return *sys;
+    return *e.ctx<TweenSystem>([&e] {
+      auto sys = std::make_shared<TweenSystem>();
+      sys->engine_ = &e;
+      TweenSystem* system = sys.get();
+      e.AddStage(Stage::Animation, [system] { system->Step(); }, StageOrder::kTweens);
+      return sys;
+    });
   }
-  static TweenSystem* Find(Engine& e) {
-    auto it = Registry().find(&e);
-    if (it == Registry().end()) return nullptr;
-    auto sys = it->second.lock();
-    return sys.get();
-  }
-
-  ~TweenSystem() {
-    auto& r = Registry();
-    auto it = r.find(engine_);
-    if (it != r.end() && it->second.expired()) r.erase(it);
-  }
+  static TweenSystem* Find(Engine& e) { return e.findCtx<TweenSystem>().get(); }
 
   void Add(std::shared_ptr<TweenCore> core) {
     core->createdFrame = engine_->frameCount;
@@ -292,10 +281,6 @@ class TweenSystem {
   }
 
  private:
-  static std::unordered_map<Engine*, std::weak_ptr<TweenSystem>>& Registry() {
-    static auto* r = new std::unordered_map<Engine*, std::weak_ptr<TweenSystem>>;  // outlives static engines
-    return *r;
-  }
   Engine* engine_ = nullptr;
   bool stepping_ = false;
   std::vector<std::shared_ptr<TweenCore>> running_;

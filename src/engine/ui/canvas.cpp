@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/ui/event_system.h"
@@ -13,36 +14,40 @@ namespace {
 std::uint64_t nextCanvasOrder = 1;
 }
 
-// The system lives inside a stage callback of its engine: when the engine
-// goes, its stages go, and the system with them.
-namespace {
-struct Holder {
-  std::weak_ptr<UiSystem> system;
-};
-std::unordered_map<Engine*, Holder>& Systems() {
-  static std::unordered_map<Engine*, Holder> map;
-  return map;
-}
-}  // namespace
+UiSystem::~UiSystem() = default;
 
-UiSystem::~UiSystem() {
-  auto it = Systems().find(engine);
-  if (it != Systems().end() && it->second.system.expired()) Systems().erase(it);
-}
-
+// The engine owns the system: it goes with the engine.
 std::shared_ptr<UiSystem> UiSystem::Shared(Engine& engine) {
-  auto& holder = Systems()[&engine];
-  if (auto s = holder.system.lock()) return s;
-  auto system = std::make_shared<UiSystem>();
-  system->engine = &engine;
-  system->events = std::make_unique<EventSystem>(*system);
-  holder.system = system;
-  // Kept alive by the stage; the stage itself does nothing each frame.
-  engine.AddStage(Stage::EndOfFrame, [keep = system] {});
-  return system;
+  return engine.ctx<UiSystem>([&engine] {
+    auto system = std::make_shared<UiSystem>();
+    system->engine = &engine;
+    system->events = std::make_unique<EventSystem>(*system);
+    return system;
+  });
 }
 
 UiSystem& UiSystem::For(Engine& engine) { return *Shared(engine); }
+
+std::vector<Canvas*> UiSystem::DrawOrder() const {
+  struct Entry {
+    Canvas* canvas;
+    std::tuple<int, int, std::vector<int>> key;
+  };
+  std::vector<Entry> entries;
+  for (Canvas* c : canvases) {
+    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
+    // Sibling indices from the root: later in the hierarchy lies on top.
+    std::vector<int> path;
+    for (const Transform* p = &c->transform(); p; p = p->parent()) path.push_back(p->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    entries.push_back({c, {c->drawnAsOverlay() ? 1 : 0, c->sortingOrder, std::move(path)}});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  std::vector<Canvas*> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(e.canvas);
+  return out;
+}
 UiSystem& UiSystem::Current() { return For(Engine::Current()); }
 
 Vector2 Canvas::screenSize() { return UiSystem::Current().screenSize; }

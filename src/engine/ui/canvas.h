@@ -36,6 +36,10 @@ class Canvas : public BuiltinBehaviour {
   // Pixels per canvas unit (1 for world canvases).
   float scaleFactor() const;
   bool isRootCanvas() const;
+  // Drawn flat over the screen: an overlay, or a camera canvas without its camera.
+  bool drawnAsOverlay() const {
+    return renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
+  }
   // The root canvas's own placement: screen pixels for screen canvases.
   UiPlacement RootPlacement();
 

@@ -13,14 +13,6 @@ EventSystem& EventSystem::current() { return *UiSystem::Current().events; }
 
 namespace {
 
-// Sibling indices from the root: later in the hierarchy draws on top.
-std::vector<int> HierarchyKey(const Transform& t) {
-  std::vector<int> key;
-  for (const Transform* p = &t; p; p = p->parent()) key.push_back(p->GetSiblingIndex());
-  std::reverse(key.begin(), key.end());
-  return key;
-}
-
 bool InConvexQuad(const Vector2 q[4], Vector2 p) {
   int sign = 0;
   for (int i = 0; i < 4; ++i) {
@@ -122,24 +114,16 @@ struct Walker {
 
 void EventSystem::RaycastAll(Vector2 point, std::vector<RaycastResult>& results) {
   results.clear();
-  struct Entry {
-    Canvas* canvas;
-    std::tuple<int, int, std::vector<int>> key;
-  };
-  std::vector<Entry> canvases;
-  for (Canvas* c : ui_.canvases) {
-    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-    if (c->renderMode == RenderMode::WorldSpace && !worldToScreen) continue;
-    canvases.push_back({c, {c->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0, c->sortingOrder,
-                            HierarchyKey(c->transform())}});
-  }
-  std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.key > b.key; });
+  const std::vector<Canvas*> order = ui_.DrawOrder();
   std::vector<RaycastResult> hits;
-  for (const Entry& e : canvases) {
+  // Top first, as drawn.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Canvas& canvas = **it;
+    if (canvas.renderMode == RenderMode::WorldSpace && !worldToScreen) continue;
     hits.clear();
-    Walker w{point, *e.canvas, &worldToScreen, hits};
-    const Transform* parent = e.canvas->transform().parent();
-    w.Walk(e.canvas->transform(), UiPlacement{}, parent ? GroupStateOf(parent->gameObject()) : GroupState{}, true);
+    Walker w{point, canvas, &worldToScreen, hits};
+    const Transform* parent = canvas.transform().parent();
+    w.Walk(canvas.transform(), UiPlacement{}, parent ? GroupStateOf(parent->gameObject()) : GroupState{}, true);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
       return a.depth > b.depth;
     });

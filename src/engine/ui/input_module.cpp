@@ -62,7 +62,7 @@ void InputModule::Attach(Engine& engine) {
   auto module = std::make_shared<Module>();
   attached[&engine] = module;
   // After the input layer samples (order -100), before anything else reads it.
-  engine.AddStage(Stage::Input, [module] { module->Step(); }, -50);
+  engine.AddStage(Stage::Input, [module] { module->Step(); }, StageOrder::kInputModule);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Per-engine state of the interface: the canvases taking part, the screen the
 // screen-space canvases lay out against, and the event system. Made on first
-// use; it lives inside a stage callback of its engine, so it goes with it.
+// use; its engine owns it, so it goes with it.
 #include <memory>
 #include <vector>
 
@@ -15,6 +15,11 @@ class EventSystem;
 
 struct UiSystem {
   std::vector<Canvas*> canvases;  // in order of activation
+  // The root canvases that take part, bottom first: the one order in which
+  // the interface is drawn and (from the top) hit. Canvases drawn as
+  // overlays (a camera canvas without its camera too) lie above the others,
+  // then a higher sortingOrder, then later in the hierarchy.
+  std::vector<Canvas*> DrawOrder() const;
   Vector2 screenSize{540, 960};
   std::unique_ptr<EventSystem> events;
   Engine* engine = nullptr;

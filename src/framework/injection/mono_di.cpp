@@ -52,7 +52,7 @@ void MonoDI::Init() {
     }
   }
   // 5. The bus, last.
-  _toInject.push_back(InjectEntry{nullptr, nullptr, _signal.get()});
+  _toInject.push_back(InjectEntry{nullptr, life(), _signal.get()});
 }
 
 void MonoDI::FixDependencies(InjectedMono* component) {

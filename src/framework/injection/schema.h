@@ -30,7 +30,8 @@ struct Interface {
   virtual ~Interface() = default;
 };
 
-// One object offered to `In` fields: a component of the scene, or the bus.
+// One object offered to `In` fields: a component of the scene, or the bus
+// (whose life is its root's: a Ref to it reads as empty once the root is gone).
 struct InjectEntry {
   engine::Object* object = nullptr;
   std::shared_ptr<engine::Life> life;
@@ -138,7 +139,7 @@ class Schema : public engine::SchemaBase<T, Schema<T>> {
         using E = typename Kind::Element;
         for (const auto& e : injection)
           if (E* p = e.template As<E>()) {
-            field = engine::Ref<E>(p, e.bus ? nullptr : e.life);
+            field = engine::Ref<E>(p, e.life);
             return;
           }
       } else {
@@ -194,7 +195,9 @@ class Schema : public engine::SchemaBase<T, Schema<T>> {
   // A signal handler: the record type is the method's parameter type.
   template <class M>
   Schema& Sub(M method) {
-    info_.subs.push_back(MethodInfo::OfMethod(method));
+    // Subscribed with the component's Component*, which T turns into the
+    // handler's own receiver.
+    info_.subs.push_back(MethodInfo::OfComponentMethod<T>(method));
     return *this;
   }
 

@@ -62,30 +62,58 @@ struct MethodInfo {
   // A handler method declared in class C; `receiver` is then a C*.
   template <class C, class T>
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(const T&)) {
-    return Make<C, T>(method);
+    return Make<false, C, C, T>(method);
   }
   template <class C, class T>
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(T)) {
-    return Make<C, T>(method);
+    return Make<false, C, C, T>(method);
+  }
+  // A handler of component class K (declared in K or a base C of it);
+  // `receiver` is then the engine::Component* of a K or of a class derived
+  // from K. The cast goes through K, which knows where C sits: with another
+  // base listed first, the C part is not at the component's address.
+  template <class K, class C, class T>
+  static std::shared_ptr<const MethodInfo> OfComponentMethod(void (C::*method)(const T&)) {
+    return Make<true, K, C, T>(method);
+  }
+  template <class K, class C, class T>
+  static std::shared_ptr<const MethodInfo> OfComponentMethod(void (C::*method)(T)) {
+    return Make<true, K, C, T>(method);
   }
 
  private:
-  template <class C, class T, class M>
+  template <bool kComponent, class K, class C, class T, class M>
   static std::shared_ptr<const MethodInfo> Make(M method) {
     static_assert(sizeof(M) <= sizeof(member));
+    static_assert(std::is_base_of_v<C, K>);
     auto m = std::make_shared<MethodInfo>();
     m->signal = SignalType::Of<T>();
     m->key = engine::MethodKey::Of(method);
-    m->receiverType = engine::UnqualifiedTypeName(typeid(C));
+    m->receiverType = engine::UnqualifiedTypeName(typeid(K));
     std::memcpy(m->member, &method, sizeof(M));
     m->thunk = [](const MethodInfo& self, void* r, const void* d) {
       M mp;
       std::memcpy(&mp, self.member, sizeof(M));
-      (static_cast<C*>(r)->*mp)(*static_cast<const T*>(d));
+      C* receiver;
+      if constexpr (!kComponent) {
+        receiver = static_cast<C*>(r);
+      } else {
+        receiver = static_cast<K*>(static_cast<engine::Component*>(r));
+      }
+      (receiver->*mp)(*static_cast<const T*>(d));
     };
     return m;
   }
 };
+
+namespace detail {
+template <class M>
+struct MethodClass;
+template <class C, class A>
+struct MethodClass<void (C::*)(A)> {
+  using type = C;
+};
+}  // namespace detail
 
 // The receiving object of a subscription: its identity, the pointer the
 // method is called on, and its life when it is an engine object.
@@ -157,7 +185,10 @@ class SignalBus final : public IDisposable {
   SignalBus& Sub(C* obj, M method) {
     auto info = MethodInfo::OfMethod(method);
     const SignalType type = info->signal;
-    return Sub(type, Receiver::Of(obj), std::move(info));
+    Receiver r = Receiver::Of(obj);
+    // The method is called on its own class's part of the object.
+    r.self = static_cast<typename detail::MethodClass<M>::type*>(obj);
+    return Sub(type, std::move(r), std::move(info));
   }
   template <class C, class M>
   SignalBus& UnSub(C* obj, M method) {

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "engine/assets/registry.h"
+#include "engine/camera/register_types.h"
+#include "engine/ui/register_types.h"
 #include "engine/camera/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -104,7 +106,8 @@ class ContentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     using namespace engine::assets;
-    RegisterEngineTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterUiTypes();
     RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
     RegisterRecord<Entry>("Entry");
     RegisterRecord<ProbeConfig>("ProbeConfig", true);

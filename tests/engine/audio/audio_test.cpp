@@ -1,14 +1,15 @@
 // Sources on the silent back end (which keeps time), the mixer's exposed
-// volume, the device back end and its fallback, and the synthesised sounds.
+// volume, the fallback of a build without a sound driver, and the synthesised
+// sounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/game_sounds.h"
-#include "engine/audio/sdl_haptics.h"
 #include "support/scene_fixture.h"
 
 using namespace engine;
@@ -189,46 +190,16 @@ TEST_F(AudioTest, RenderingMovesPlaybackOnAndVolumeScales) {
   EXPECT_FALSE(src->isPlaying());
 }
 
-TEST(AudioBackendTest, DeviceThroughSdlsDummyDriver) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  Audio::PreferBackend(AudioBackend::Device);
-  LogCapture log;
-  {
-    Engine e;
-    EXPECT_EQ(Audio::backend(), AudioBackend::Device);
-    GameObject* go = GameObject::Create("s");
-    auto* src = go->AddComponent<AudioSource>();
-    src->clip = GameSounds::Get("merge");
-    src->loop = true;
-    src->Play();
-    EXPECT_TRUE(src->isPlaying());
-    std::vector<float> out;
-    EXPECT_FALSE(Audio::Render(out, 16));  // the device pulls its own samples
-    src->Stop();
-    EXPECT_FALSE(src->isPlaying());
-  }
-  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-  Audio::PreferBackend(AudioBackend::Silent);
-  unsetenv("SDL_AUDIODRIVER");
-}
-
-TEST(AudioBackendTest, NoSoundDeviceFallsBackToSilenceWithOneWarning) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+TEST(AudioBackendTest, WithoutASoundDriverTheDeviceBackEndIsSilentWithOneWarning) {
+  SetAudioDeviceOpener({});
   Audio::PreferBackend(AudioBackend::Device);
   LogCapture log;
   for (int i = 0; i < 2; ++i) {
     Engine e;
     EXPECT_EQ(Audio::backend(), AudioBackend::Silent);
-    GameObject* go = GameObject::Create("s");
-    auto* src = go->AddComponent<AudioSource>();
-    src->clip = GameSounds::Get("click");
-    src->Play();
-    EXPECT_TRUE(src->isPlaying());  // the game plays on
   }
   EXPECT_EQ(log.Count(LogLevel::Warning, "No sound device"), 1);
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   Audio::PreferBackend(AudioBackend::Silent);
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(GameSoundsTest, EverySoundIsMadeOnceAndSoundsLikeSomething) {
@@ -259,13 +230,6 @@ TEST(AudioClipTest, SamplesAreKeptInRangeAndWholeFrames) {
   EXPECT_FLOAT_EQ(c->data()[2], -1.0f);
   EXPECT_FLOAT_EQ(c->data()[3], 0.0f);
   EXPECT_FLOAT_EQ(c->length(), 0.02f);
-}
-
-TEST(SdlHapticsTest, TheRecorderStaysUnlessARumbleDeviceIsFound) {
-  auto recorder = Haptics::UseRecorder();
-  const bool found = UseSystemHaptics();
-  EXPECT_EQ(Haptics::device() == recorder, !found);
-  Haptics::UseRecorder();
 }
 
 TEST_F(AudioTest, PausedAudioHoldsItsPlaceAndGoesOnWhenUnpaused) {

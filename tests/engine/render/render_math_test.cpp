@@ -8,7 +8,6 @@
 #include "engine/render/material.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/window.h"
 
 namespace engine {
 namespace {
@@ -180,17 +179,6 @@ TEST(QualitySettings, ShadowQualityCapsWhatALightAsksFor) {
     EXPECT_EQ(QualitySettings::shadowMapSize(), size);
   }
   QualitySettings::shadowResolution(savedRes);
-}
-
-TEST(FramePacer, KeepsToTheTargetRateWithoutCatchingUp) {
-  FramePacer p;
-  EXPECT_EQ(p.Next(10.0, 0), 0);  // no cap
-  EXPECT_EQ(p.Next(10.0, 50), 0);  // first frame goes at once
-  EXPECT_NEAR(p.Next(10.0, 50), 0.02, 1e-9);
-  EXPECT_NEAR(p.Next(10.025, 50), 0.015, 1e-9);  // due at 10.04
-  // A long stall: the next frame goes at once and the schedule restarts.
-  EXPECT_EQ(p.Next(11.0, 50), 0);
-  EXPECT_NEAR(p.Next(11.001, 50), 0.019, 1e-9);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/camera/camera.h"
+#include "engine/ui/ui_system.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -75,13 +77,34 @@ TEST_F(RaycastTest, CanvasesStackBySortingOrderThenHierarchy) {
   EXPECT_EQ(Top(kCentre), high);
   third->GetComponent<Canvas>()->enabled(false);
   EXPECT_EQ(Top(kCentre), later);
-  // A canvas through a camera lies below every overlay canvas.
+  // A canvas through a camera lies below every overlay canvas; without its
+  // camera it is drawn as an overlay, and hit as one.
   third->GetComponent<Canvas>()->enabled(true);
   third->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
+  EXPECT_EQ(Top(kCentre), high);
+  third->GetComponent<Canvas>()->worldCamera = GameObject::Create("Camera")->AddComponent<Camera>();
   EXPECT_EQ(Top(kCentre), later);
   other->SetActive(false);
   canvas->SetActive(false);
   EXPECT_EQ(Top(kCentre), high);
+}
+
+TEST_F(RaycastTest, ATapReachesTheButtonDrawnOnTop) {
+  // An overlay at order 0 and a camera canvas at order 5 whose camera is
+  // missing: the latter is drawn over the overlay, so it takes the tap.
+  int under = 0, over = 0;
+  Element(canvas, "Under", {0, 0}, {200, 200})->AddComponent<Button>()->onClick.AddListener(
+      Action<>::Static([&] { ++under; }));
+  GameObject* cameraCanvas = MakeCanvas("CameraCanvas", 5);
+  cameraCanvas->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpaceCamera;
+  Element(cameraCanvas, "Over", {0, 0}, {200, 200})->AddComponent<Button>()->onClick.AddListener(
+      Action<>::Static([&] { ++over; }));
+  const std::vector<Canvas*> order = UiSystem::Current().DrawOrder();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order.back(), cameraCanvas->GetComponent<Canvas>()) << "drawn last";
+  Tap(kCentre);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 0);
 }
 
 TEST_F(RaycastTest, WorldCanvasesNeedAProjection) {

@@ -18,6 +18,7 @@
 #include "game/building/window_controller.h"
 #include "game/levels/game_state_controller.h"
 #include "game/units/attack_controller.h"
+#include "support/shipped_content.h"
 #include "game/units/enemy.h"
 #include "game/units/health_system.h"
 #include "game/units/unit.h"
@@ -75,7 +76,7 @@ class AssaultScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  AssaultScene() : content(app::FindContent("")) {}
+  AssaultScene() : content(app::FindContent(testing_support::ShippedContentDir().string())) {}
 
   void SetUp() override {
     app::RegisterGameTypes();

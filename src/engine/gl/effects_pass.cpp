@@ -1,6 +1,6 @@
-#include "engine/render/effects_pass.h"
+#include "engine/gl/effects_pass.h"
 
-#include "engine/render/overlay_batch.h"
+#include "engine/gl/overlay_batch.h"
 
 namespace engine {
 namespace {

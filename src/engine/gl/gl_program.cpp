@@ -1,4 +1,4 @@
-#include "engine/render/gl_program.h"
+#include "engine/gl/gl_program.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

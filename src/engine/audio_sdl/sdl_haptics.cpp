@@ -1,4 +1,4 @@
-#include "engine/audio/sdl_haptics.h"
+#include "engine/audio_sdl/sdl_haptics.h"
 
 #include <SDL.h>
 

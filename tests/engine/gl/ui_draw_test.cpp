@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <glm/gtc/constants.hpp>
 
-#include "engine/render/glyph_atlas.h"
+#include "engine/gl/glyph_atlas.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/ui_shapes.h"
 #include "engine/ui/graphic.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Draws particles as camera-facing soft round sprites and trails as ribbons
-// turned towards the camera, with their material's colour, opacity and blend
-// mode (no material: soft alpha blending). Blended batches go back to front.
+// What the effects pass draws, as plain data: camera-facing soft round sprites
+// (particles) and ribbons turned towards the camera (trails), each batch with
+// its material's colour, opacity and blend mode.
 //
 // The effects layer builds on this one, so the pass never names its types:
 // it draws what a source function hands it each frame, and AppendParticles /
@@ -9,8 +9,6 @@
 // effects layer's types) into that, in whichever layer links both.
 #include <algorithm>
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -18,8 +16,6 @@
 #include "engine/render/renderer.h"
 
 namespace engine {
-
-class OverlayBatch;
 
 struct EffectBillboard {
   Vector3 position;
@@ -68,25 +64,5 @@ void AppendTrail(const TrailT& trail, float now, std::vector<EffectBatch>& out) 
   if (glm::length(head - points.back().position) > 1e-4f) add(head, 0);
   if (b.ribbon.size() >= 2) out.push_back(std::move(b));
 }
-
-class EffectsPass {
- public:
-  static constexpr int kOrder = 100;  // world-space, before the interface
-
-  static std::unique_ptr<EffectsPass> Create(std::string* error = nullptr);
-  ~EffectsPass();
-
-  void Draw(const FrameContext& ctx, std::vector<EffectBatch>& batches);
-  int lastSprites() const { return sprites_; }
-
- private:
-  EffectsPass() = default;
-  std::unique_ptr<OverlayBatch> batch_;
-  int sprites_ = 0;
-};
-
-// Adds the effects pass, drawing what `source` gives each frame; returns its
-// pass id (0 for a headless renderer or when it cannot be made).
-int InstallEffectsPass(Renderer& renderer, EffectsSource source, std::string* error = nullptr);
 
 }  // namespace engine

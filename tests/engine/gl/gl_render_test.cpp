@@ -13,10 +13,10 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
+#include "engine/gl/window.h"
 #include "support/scene_fixture.h"
 
 namespace engine {

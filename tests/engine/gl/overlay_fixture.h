@@ -12,11 +12,11 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
-#include "engine/render/effects_pass.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/effects_pass.h"
+#include "engine/gl/gl_renderer.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/ui_pass.h"
-#include "engine/render/window.h"
+#include "engine/gl/ui_pass.h"
+#include "engine/gl/window.h"
 #include "engine/ui/canvas.h"
 #include "support/scene_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "engine/render/gl_renderer.h"
-#include "engine/render/gl_program.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/gl_program.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

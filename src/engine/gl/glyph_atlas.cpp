@@ -1,4 +1,4 @@
-#include "engine/render/glyph_atlas.h"
+#include "engine/gl/glyph_atlas.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

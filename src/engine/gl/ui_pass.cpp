@@ -1,4 +1,4 @@
-#include "engine/render/ui_pass.h"
+#include "engine/gl/ui_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/render/glyph_atlas.h"
-#include "engine/render/overlay_batch.h"
+#include "engine/gl/glyph_atlas.h"
+#include "engine/gl/overlay_batch.h"
 #include "engine/render/ui_shapes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -22,13 +22,6 @@
 
 namespace engine {
 namespace {
-
-std::vector<int> HierarchyKey(const Transform& t) {
-  std::vector<int> key;
-  for (const Transform* p = &t; p; p = p->parent()) key.push_back(p->GetSiblingIndex());
-  std::reverse(key.begin(), key.end());
-  return key;
-}
 
 // Canvas space (screen pixels of the layout) to clip space, at a depth.
 glm::mat4 ScreenToClip(Vector2 screen, float ndcZ) {
@@ -176,24 +169,11 @@ void UiPass::Draw(const FrameContext& ctx) {
   const Vector2 screen = glm::max(ui.screenSize, Vector2(1));
   const float aspect = static_cast<float>(ctx.width) / static_cast<float>(ctx.height);
 
-  struct Entry {
-    Canvas* canvas;
-    std::tuple<int, int, std::vector<int>> key;
-  };
-  std::vector<Entry> canvases;
-  for (Canvas* c : ui.canvases) {
-    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-    const bool overlay = c->renderMode == RenderMode::ScreenSpaceOverlay ||
-                         (c->renderMode == RenderMode::ScreenSpaceCamera && !c->worldCamera);
-    canvases.push_back({c, {overlay ? 1 : 0, c->sortingOrder, HierarchyKey(c->transform())}});
-  }
-  std::sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-
-  for (const Entry& e : canvases) {
-    Canvas& canvas = *e.canvas;
+  for (Canvas* drawn : ui.DrawOrder()) {
+    Canvas& canvas = *drawn;
     Walker w{*this, ctx, canvas};
     OverlayState state;
-    if (std::get<0>(e.key) == 1) {
+    if (canvas.drawnAsOverlay()) {
       w.toClip = ScreenToClip(screen, 0);
       w.pixelSnap = true;
     } else if (canvas.renderMode == RenderMode::ScreenSpaceCamera) {
