@@ -90,6 +90,9 @@ engine::Routine TutorialFirstLevel::OnSyncLastCallRoutine() {
 
 void TutorialFirstLevel::OnBuyUnit(const ::OnBuyUnit&) {
   if (!_canActivate || tutorialStateFirstLevel != 0) return;
+  // Kept in step with the save: a purchase after the merge must not take the
+  // tutorial back to its merge step.
+  tutorialStateFirstLevel = 1;
   PrefKeys::TutorialFirstLevel.Set(1);
   ButtonsInteractState(false);
   StartSweep();
@@ -102,6 +105,7 @@ void TutorialFirstLevel::OnMerge(const ::OnMerge&) {
   ShowHand(false);
   // The step is done once: later merges of the level do not report it again.
   const bool first = PrefKeys::TutorialFirstLevel.Get() != 2 && !_stepReported;
+  tutorialStateFirstLevel = 2;
   PrefKeys::TutorialFirstLevel.Set(2);
   if (first) {
     _stepReported = true;

@@ -28,7 +28,7 @@ class TutorialFirstLevel : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::Button> attackButton;
   engine::Ref<engine::Button> attackButtonBackground;
   engine::Ref<engine::RectTransform> tutorialHandView;
-  int tutorialStateFirstLevel = 0;
+  int tutorialStateFirstLevel = 0;  // the saved state, kept in step with it
   // Where the hand points at the melee buy button; the sweep's two ends.
   // Local positions in the hand's parent, for the level's layout.
   engine::Vector3 _buyPosition{-21, -1010, 0};

@@ -244,3 +244,38 @@ TEST_F(BoardScene, TheFirstMergeOfAKindAndLevelOpensThePopUpOnceInTheGamesLife) 
 
 }  // namespace
 }  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// Stored prices that are no prices: the shop neither gives fighters away nor
+// overflows when it rounds them.
+TEST_F(BoardScene, DamagedStoredPricesFallBackOrStayAtTheCap) {
+  struct Case {
+    float stored;
+    const char* shown;
+  };
+  const Case cases[] = {{std::nanf(""), "10$"},
+                        {INFINITY, "10$"},
+                        {-5, "10$"},
+                        {3e38f, "1000000000$"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PrefKeys::MeleePrice.Set(c.stored);
+    PrefKeys::MultiplierDecrease.Set(std::nanf(""));
+    PrefKeys::PlayerMoney.Set(2147483647);
+    SaveBoard("");
+    engine::Input::Reset();
+    Load();
+    EXPECT_EQ(Get<engine::Text>("Canvas/Shop/MeleeButton/Price")->text, c.shown);
+    Tap("Canvas/Shop/MeleeButton");
+    Play();
+    const float price = PrefKeys::MeleePrice.Get(0);
+    EXPECT_TRUE(std::isfinite(price) && price >= 0 && price <= 1e9f) << price;
+    EXPECT_GE(money->PlayerMoney(), 0);
+    EXPECT_EQ(PlayerFighters().size(), 1u) << Board();
+  }
+}
+
+}  // namespace
+}  // namespace board_test
