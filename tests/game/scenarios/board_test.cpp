@@ -186,8 +186,8 @@ TEST_F(BoardScene, ATapOnAButtonOverAFighterDoesNotPickTheFighter) {
   // A point of the shooting button that lies over the fighter's grab box.
   const engine::Rect button = Get<engine::RectTransform>(kShooting)->screenRect();
   engine::Vector2 over{-1, -1};
-  for (float y = button.yMin() + 2; y < button.yMax() && over.x < 0; y += 4)
-    for (float x = button.xMin() + 2; x < button.xMax() && over.x < 0; x += 4) {
+  for (float y = button.yMin() + 1; y < button.yMax() && over.x < 0; y += 2)
+    for (float x = button.xMin() + 1; x < button.xMax() && over.x < 0; x += 2) {
       engine::RaycastHit hit;
       const auto ray = engine::Camera::main()->ScreenPointToRay(engine::Vector3(x, y, 0));
       if (engine::Physics::SphereCast(ray, 0.1f, hit) && hit.collider->GetComponent<::Unit>() == fighter) over = {x, y};
