@@ -7,6 +7,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/board/merge_controller.h"
+#include "game/board/spawn_point.h"
+#include "game/board/unit_spawn_controller.h"
+#include "game/units/unit.h"
 #include "game/hud/money_system.h"
 #include "persistence/pref_keys.h"
 
@@ -156,6 +159,29 @@ void TutorialSecondLevel::OnSyncStart() {
   }
 }
 
+bool TutorialSecondLevel::BoardHasPair() const {
+  if (!_unitSpawnController) return true;
+  std::vector<::Unit*> units;
+  for (const auto& p : _unitSpawnController->spawnPoints())
+    if (p && p->Unit()) units.push_back(p->Unit());
+  for (std::size_t i = 0; i < units.size(); ++i)
+    for (std::size_t j = i + 1; j < units.size(); ++j)
+      if (units[i]->unitType == units[j]->unitType && units[i]->unitLevel == units[j]->unitLevel &&
+          units[i]->CanUpgrade())
+        return true;
+  return false;
+}
+
+engine::Routine TutorialSecondLevel::OnSyncLastCallRoutine() {
+  co_await engine::NextFrame();  // the board is rebuilt by now
+  // A board with no two fighters to merge would leave the player locked out
+  // for good: the buy buttons stay usable until a pair can be made.
+  if (_tutorialStateSecondLevel == 0 && !BoardHasPair()) {
+    for (engine::Button* b : {meleeButton.get(), shooterButton.get()})
+      if (b) b->enabled(true);
+  }
+}
+
 void TutorialSecondLevel::OnMerge(const ::OnMerge&) {
   ButtonsInteractState(true);
   if (_mergeControllerTutorial) _mergeControllerTutorial->isTutorialDisabled = true;
@@ -176,6 +202,7 @@ void TutorialSecondLevel::Describe(Template::Scripts::DI::Schema<TutorialSecondL
       .Field("_startPosition", &TutorialSecondLevel::_startPosition)
       .Field("_transformPosition", &TutorialSecondLevel::_transformPosition)
       .Find(&TutorialSecondLevel::_mergeControllerTutorial)
+      .Find(&TutorialSecondLevel::_unitSpawnController)
       .Sub(&TutorialSecondLevel::OnMerge);
 }
 

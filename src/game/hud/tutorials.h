@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 }  // namespace engine
 class MergeControllerTutorial;
+class UnitSpawnController;
 class MoneySystem;
 
 // The sweep between two local positions of the hand, for as long as it runs.
@@ -68,14 +69,18 @@ class TutorialSecondLevel : public Template::Scripts::DI::InjectedMono {
   engine::Vector3 _transformPosition{-34, -158, 0};
 
   void OnSyncStart() override;
+  engine::Routine OnSyncLastCallRoutine() override;
   void ButtonsInteractState(bool state);
 
   static void Describe(Template::Scripts::DI::Schema<TutorialSecondLevel>& s);
 
  private:
   void OnMerge(const ::OnMerge& data);
+  // Two fighters on the board could merge.
+  bool BoardHasPair() const;
 
   engine::Ref<MergeControllerTutorial> _mergeControllerTutorial;
+  engine::Ref<UnitSpawnController> _unitSpawnController;
   engine::Coroutine _sweep;
 };
 

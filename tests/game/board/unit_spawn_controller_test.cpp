@@ -1,7 +1,14 @@
 // The point under a position and the first free point.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "engine/platform/player_prefs.h"
 #include "framework/injection/mono_di.h"
+#include "game/board/id_manager.h"
+#include "game/board/save_units.h"
+#include "persistence/pref_keys.h"
 #include "game/board/spawn_point.h"
 #include "game/board/unit_spawn_controller.h"
 #include "support/scene_fixture.h"
@@ -55,6 +62,44 @@ TEST_F(UnitSpawnControllerTest, FindsThePointUnderAPositionInTheXYPlane) {
   EXPECT_EQ(controller->GetSpawnPoint(Vector3(0, 0, 0)), points[0]);
   EXPECT_EQ(controller->GetSpawnPoint(), points[1]);
   EXPECT_TRUE(controller->CanInstantiate());
+}
+
+// Fighters the level stands under the board go to the points under them;
+// one off every point does not keep the later ones from theirs.
+TEST_F(UnitSpawnControllerTest, LevelPlacedFightersAreAttachedPastOneThatFits) {
+  const auto dir = std::filesystem::temp_directory_path() / ("breachline-spawner-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  PlayerPrefs::SetDataFolder(dir);
+  PrefKeys::UnitList.Set(R"({"container":[]})");
+  Unit *stray = nullptr, *placed = nullptr;
+  Load([&](Scene& s) {
+    GameObject* sys = s.CreateGameObject("System");
+    sys->AddComponent<Template::Scripts::DI::MonoDI>();
+    sys->AddComponent<SaveUnits>();
+    GameObject* board = s.CreateGameObject("Board");
+    board->AddComponent<IDManager>();
+    for (float x : {0.0f, 3.0f}) {
+      GameObject* p = s.CreateGameObject("Point");
+      p->transform().SetParent(&board->transform());
+      p->transform().position(Vector3(x, 0, 0));
+      p->AddComponent<SpawnPoint>();
+    }
+    GameObject* a = s.CreateGameObject("Stray");
+    a->transform().SetParent(&board->transform());
+    a->transform().position(Vector3(10, 0, 0));
+    stray = a->AddComponent<Unit>();
+    GameObject* b = s.CreateGameObject("Placed");
+    b->transform().SetParent(&board->transform());
+    b->transform().position(Vector3(3.2f, 0.1f, 0));
+    placed = b->AddComponent<Unit>();
+    controller = board->AddComponent<UnitSpawnController>();
+  });
+  Frames(2);
+  EXPECT_EQ(stray->SpawnPoint(), nullptr);
+  ASSERT_NE(placed->SpawnPoint(), nullptr);
+  EXPECT_EQ(placed->SpawnPoint()->ID, 2);
+  PlayerPrefs::SetDataFolder(dir / "unused");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -96,6 +96,19 @@ TEST_F(BoardScene, DraggingAFighterOntoItsEqualMergesThemIntoTheNextLevel) {
   EXPECT_EQ(Saved(), R"({"container":[{"level":2,"type":1,"spawnId":1}]})") << Board();
 }
 
+TEST_F(BoardScene, OnAPhoneTheFirstTouchDragsAndMerges) {
+  engine::Input::platform(engine::RuntimePlatform::Android);
+  SaveBoard(R"({"container":[{"level":2,"type":2,"spawnId":5},{"level":2,"type":2,"spawnId":9}]})");
+  Load();
+  EXPECT_TRUE(engine.activeScene().FindObjectOfType<MergeController>()->isAndroid);
+  script->TouchDrag(OnFighterAt(9), OnFighterAt(5), 12).Wait(1);
+  Play();
+  ASSERT_NE(Point(5)->Unit(), nullptr) << Board();
+  EXPECT_EQ(Point(5)->Unit()->unitLevel, 3) << Board();
+  EXPECT_EQ(PlayerFighters().size(), 1u) << Board();
+  EXPECT_EQ(Saved(), R"({"container":[{"level":3,"type":2,"spawnId":5}]})");
+}
+
 TEST_F(BoardScene, ADropOnAnEmptyPointMovesAndOnAnotherKindSwaps) {
   SaveBoard(R"({"container":[{"level":1,"type":1,"spawnId":1},{"level":1,"type":2,"spawnId":2}]})");
   Load();

@@ -149,5 +149,21 @@ TEST_F(TutorialScene, SecondLevelLocksTheButtonsUntilTheFirstMerge) {
   EXPECT_TRUE(engine.activeScene().FindObjectOfType<MergeControllerTutorial>()->isTutorialDisabled);
 }
 
+TEST_F(TutorialScene, SecondLevelWithNoPairToMergeLeavesTheBuyButtonsUsable) {
+  SaveBoard(R"({"container":[{"level":2,"type":1,"spawnId":1}]})");
+  PrefKeys::PlayerMoney.Set(100);
+  Load(kSecond);
+  EXPECT_EQ(Buttons(), "1100") << "locked out with no way to make a merge";
+  Tap(kMelee);
+  Tap(kMelee);
+  Play();
+  DragFighter(3, 2);
+  Play();
+  ASSERT_NE(Point(2)->Unit(), nullptr) << Board();
+  EXPECT_EQ(Point(2)->Unit()->unitLevel, 2) << Board();
+  EXPECT_EQ(Buttons(), "1111");
+  EXPECT_EQ(PrefKeys::TutorialSecondLevel.Get(), 1);
+}
+
 }  // namespace
 }  // namespace board_test
