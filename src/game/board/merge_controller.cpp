@@ -2,7 +2,6 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
-#include "engine/core/routine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
@@ -23,7 +22,17 @@ void MergeController::OnSyncStart() {
   if (engine::Input::platform() != engine::RuntimePlatform::Android) isAndroid = false;
 }
 
+void MergeController::SaveIfSettled() {
+  if (!_saveWhenSettled) return;
+  for (const auto& d : _settling)
+    if (d && d->IsTravelling()) return;
+  _saveWhenSettled = false;
+  _settling.clear();
+  if (_signalBus) _signalBus->Fire(SaveData{});
+}
+
 void MergeController::Update() {
+  SaveIfSettled();
   if (_gameStateController && _gameStateController->isAttack) {
     SetHighlight(nullptr);
     return;
@@ -145,25 +154,14 @@ void MergeController::MouseUp() {
   SaveWhenSettled(_drag, other);
 }
 
-namespace {
-engine::Routine WaitSettledThen(engine::Ref<Drag> first, engine::Ref<Drag> second,
-                                Template::Scripts::Signal::SignalBus* bus) {
-  co_await engine::WaitUntil([first, second] {
-    return !(first && first->IsTravelling()) && !(second && second->IsTravelling());
-  });
-  if (bus) bus->Fire(SaveData{});
-}
-}  // namespace
-
 void MergeController::SaveWhenSettled(engine::Ref<Drag> first, engine::Ref<Drag> second) {
   engine::Ref<MergeController> self(this);
   auto fire = [self, first, second] {
-    if (!self || !self->_signalBus) return;
-    const bool settled = !(first && first->IsTravelling()) && !(second && second->IsTravelling());
-    if (settled)
-      self->_signalBus->Fire(SaveData{});
-    else
-      self->StartCoroutine(WaitSettledThen(first, second, self->_signalBus));
+    if (!self) return;
+    self->_settling.push_back(first);
+    self->_settling.push_back(second);
+    self->_saveWhenSettled = true;
+    self->SaveIfSettled();
   };
   if (_waitSystem)
     _waitSystem->WaitRoutine(0.3f, engine::Action<>(this, fire));

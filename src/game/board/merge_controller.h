@@ -3,6 +3,8 @@
 // equal fighter, move to an empty point, swap with another fighter, or go
 // back. Nothing while the fight runs or a pop-up is up; a press on an
 // interface element never picks the fighter behind it.
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "framework/injection/injected_mono.h"
@@ -45,6 +47,7 @@ class MergeController : public Template::Scripts::DI::InjectedMono {
   // Saves once the drop has settled: 0.3 s after it, and not before the
   // fighters it sent travelling have reached their points.
   void SaveWhenSettled(engine::Ref<Drag> first, engine::Ref<Drag> second);
+  void SaveIfSettled();
 
   engine::Ref<Template::Scripts::WaitSystem> _waitSystem;
   Template::Scripts::Signal::SignalBus* _signalBus = nullptr;
@@ -53,6 +56,8 @@ class MergeController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<::Unit> _unit;
   engine::Ref<Drag> _drag;
   engine::Ref<Project::Scripts::Floor::SpawnPoint> _highlighted;
+  std::vector<engine::Ref<Drag>> _settling;
+  bool _saveWhenSettled = false;
 };
 
 // The tutorial levels' variant: a drop on an empty point moves the fighter
