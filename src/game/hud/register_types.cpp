@@ -4,6 +4,12 @@
 #include "game/hud/flying_text.h"
 #include "game/hud/money_system.h"
 #include "game/hud/money_text.h"
+#include "game/hud/money_view.h"
+#include "game/hud/level_text.h"
+#include "game/hud/progress_bar.h"
+#include "game/hud/settings_handler.h"
+#include "game/hud/ui_progress_view.h"
+#include "game/hud/vibration.h"
 #include "game/register_types.h"
 
 void RegisterHudTypes() {
@@ -15,4 +21,12 @@ void RegisterHudTypes() {
   RegisterComponent<MoneySystem>();
   RegisterComponent<MoneyText>();
   RegisterComponent<FlyingText>();
+  RegisterComponent<MoneyView>();
+  RegisterComponent<MoneyHUD>();
+  RegisterComponent<ProgressBar>();
+  RegisterComponent<LevelText>();
+  RegisterComponent<UiProgressViewBar>();
+  RegisterComponent<UiProgressView>();
+  RegisterComponent<SettingsHandler>();
+  RegisterComponent<Vibration>();
 }
