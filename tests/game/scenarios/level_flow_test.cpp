@@ -189,3 +189,65 @@ TEST_F(LevelFlow, SoundAndHapticsSwitchesHoldAcrossAReload) {
 
 }  // namespace
 }  // namespace flow_test
+
+namespace flow_test {
+namespace {
+
+// The assault's flags held by hand: the fighters stand at the last section
+// with no floor under attack and every citizen settled.
+class EnemySideClosing : public LevelFlow {
+ protected:
+  void ReachTheEnd() {
+    StartFight();
+    attack->enabled(false);
+    attack->isLastSection = true;
+    attack->floorBottomIsUnderAttack = attack->floorMiddleIsUnderAttack = attack->floorTopIsUnderAttack = false;
+    attack->citizenRescueStatusBottom = attack->citizenRescueStatusMiddle = attack->citizenRescueStatusTop = true;
+    events->Add("at the last section");
+  }
+  int dialogues = 0;
+  double dialogueTime = -1;
+  void CountDialogues() {
+    bus->Sub<OnShowCitizenDialogue>(engine::Action<const OnShowCitizenDialogue&>(this, [this](const OnShowCitizenDialogue&) {
+      ++dialogues;
+      dialogueTime = engine.time;
+      events->Add("citizen speaks");
+    }));
+  }
+};
+
+TEST_F(EnemySideClosing, WithoutWinOrRescueTheCitizenSpeaksAndTheLevelReloads) {
+  CountDialogues();
+  ReachTheEnd();
+  const double reached = engine.time;
+  ASSERT_TRUE(RunUntil([&] { return events->restarts > 0; }, 8)) << Board();
+  EXPECT_NEAR(dialogueTime - reached, 1.5, 2 * kFrame) << Board();
+  EXPECT_NEAR(events->restartTime - dialogueTime, 3, 2 * kFrame) << Board();
+  EXPECT_EQ(dialogues, 1);
+  ASSERT_TRUE(RunUntil([&] { return loads == 2; }, 3)) << Board();
+}
+
+TEST_F(EnemySideClosing, ARescueDuringTheEnemysLineSendsTheCameraToTheHostage) {
+  CountDialogues();
+  ReachTheEnd();
+  RunFor(0.5f);
+  bus->Fire(OnRescue{});
+  RunFor(0.1f);
+  EXPECT_EQ(hud.hostage->priority, 1) << "no floor is under attack: the hostage camera at once";
+  RunFor(3);
+  EXPECT_EQ(dialogues, 0) << "the rescued citizen does not speak\n" << Board();
+  // The hostage camera holds 4 s, then the board camera and a reload.
+  ASSERT_TRUE(RunUntil([&] { return loads == 2; }, 8)) << Board();
+}
+
+TEST_F(EnemySideClosing, AWonLevelClosesWithoutASignal) {
+  CountDialogues();
+  state->isWin = true;
+  ReachTheEnd();
+  RunFor(6);
+  EXPECT_EQ(dialogues, 0);
+  EXPECT_EQ(events->restarts, 0) << Board();
+}
+
+}  // namespace
+}  // namespace flow_test
