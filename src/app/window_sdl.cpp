@@ -126,7 +126,10 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long long frames = 0;
-  while (!window->closeRequested()) {
+  int exitCode = 0;
+  // One frame per call: the host loop decides when the next one starts.
+  auto frame = [&]() -> bool {
+    if (window->closeRequested()) return false;
     window->PollEvents();
     if (renderer->width() != window->drawableWidth() || renderer->height() != window->drawableHeight())
       renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
@@ -138,12 +141,15 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     ++frames;
     if (capture && system.captureResult()) {
       if (!*system.captureResult()) std::cerr << "breachline: cannot write " << options.screenshot << "\n";
-      return *system.captureResult() ? 0 : 1;
+      exitCode = *system.captureResult() ? 0 : 1;
+      return false;
     }
-    if (options.frames && frames >= *options.frames) break;
-    window->Present(engine::Application::targetFrameRate());
-  }
-  return 0;
+    if (options.frames && frames >= *options.frames) return false;
+    window->Present();
+    return true;
+  };
+  engine::RunFrameLoop(*window, frame, [] { return engine::Application::targetFrameRate(); });
+  return exitCode;
 }
 
 }  // namespace app
