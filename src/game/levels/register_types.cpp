@@ -1,6 +1,7 @@
 #include "engine/assets/registry.h"
 #include "game/levels/camera_move_position.h"
 #include "game/levels/cheats.h"
+#include "game/levels/debug_panel.h"
 #include "game/levels/enemy_units_respawn_manager.h"
 #include "game/levels/finish_level_handler.h"
 #include "game/levels/finish_view.h"
@@ -35,6 +36,7 @@ void RegisterLevelsTypes() {
   RegisterComponent<LockCamera>();
   RegisterComponent<EnemyUnitsRespawnManager>();
   RegisterComponent<Cheats>();
+  RegisterComponent<DebugPanel>();
   RegisterComponent<TimeScaler>();
   RegisterComponent<LockFPS>();
   RegisterComponent<FirstLaunch>();

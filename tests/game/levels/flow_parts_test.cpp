@@ -16,6 +16,8 @@
 #include "game/hud/money_text.h"
 #include "game/hud/progress_bar.h"
 #include "game/levels/cheats.h"
+#include "game/levels/debug_panel.h"
+#include "engine/ui/selectable.h"
 #include "game/levels/first_launch.h"
 #include "game/levels/lock_camera.h"
 #include "game/levels/restart_button.h"
@@ -198,6 +200,29 @@ TEST_F(FlowPartsTest, AProgressBarWithoutEnemiesReadsDoneInsteadOfDividingByZero
   RunFor(0.3f);
   EXPECT_EQ(text->text, "1/0");
   EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+}
+
+TEST_F(FlowPartsTest, TheDebugPanelsButtonsGiveMoneyAndSlowTime) {
+  MoneySystem* money = nullptr;
+  Build([&](Scene& s, GameObject* sys) {
+    money = sys->AddComponent<MoneySystem>();
+    GameObject* t = s.CreateGameObject("Money");
+    t->AddComponent<MoneyText>()->moneyText = Ref<Text>(t->AddComponent<Text>());
+    DebugPanel::AddTo(s);
+  });
+  Frames(1);
+  auto press = [&](const char* label) {
+    GameObject* b = engine.activeScene().FindByName(label);
+    ASSERT_NE(b, nullptr) << label;
+    b->GetComponent<Button>()->Press();
+  };
+  press("+1000");
+  press("+100");
+  EXPECT_EQ(money->PlayerMoney(), 1100);
+  press("x0.25");
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
+  press("x1");
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
 
 }  // namespace
