@@ -4,6 +4,10 @@
 #include "engine/core/scene.h"
 #include "engine/platform/player_prefs.h"
 
+bool FirstLaunch::WillReload(const engine::Scene& scene) {
+  return scene.FindObjectOfType<FirstLaunch>() != nullptr && engine::PlayerPrefs::GetInt(kKey, 0) == 0;
+}
+
 void FirstLaunch::Awake() {
   _firstLaunchState = engine::PlayerPrefs::GetInt(kKey, 0);
   if (_firstLaunchState != 0) return;

@@ -19,6 +19,9 @@
 #include "game/levels/debug_panel.h"
 #include "engine/ui/selectable.h"
 #include "game/levels/first_launch.h"
+#include "game/levels/scene_progression.h"
+#include "analytics/analytics_clients.h"
+#include "analytics/analytics_handler.h"
 #include "game/levels/lock_camera.h"
 #include "game/levels/restart_button.h"
 #include "game/levels/start_menu.h"
@@ -110,6 +113,24 @@ TEST_F(FlowPartsTest, TheFirstLaunchReloadsItsSceneOnceUntilThePreferencesAreDel
   PlayerPrefs::DeleteAll();
   build();
   EXPECT_EQ(loads, 5);
+}
+
+TEST_F(FlowPartsTest, TheFirstLaunchsReloadReportsOneLevelStart) {
+  Template::Scripts::Analytics::AnalyticsLog::ClearRecent();
+  auto level = [&](Scene& s) {
+    GameObject* sys = s.CreateGameObject("System");
+    sys->AddComponent<MonoDI>();
+    sys->AddComponent<Template::Scripts::Analytics::AnalyticsHandler>();
+    sys->AddComponent<Template::Scripts::Levels::SceneProgression>();
+    s.CreateGameObject("Launch")->AddComponent<FirstLaunch>();
+  };
+  engine.SetBuildList({{"First", [](Scene&) {}}, {"Level", level}});
+  engine.LoadSceneNow(1);
+  Frames(3);
+  int starts = 0;
+  for (const auto& e : Template::Scripts::Analytics::AnalyticsLog::Recent())
+    if (e["event"] == "level_started") ++starts;
+  EXPECT_EQ(starts, 1) << "the scene replaced at once is not a level played";
 }
 
 TEST_F(FlowPartsTest, TheCameraLockPinsHeightAndDepthAfterTheBodyStageOnly) {
