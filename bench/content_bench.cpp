@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "engine/assets/content.h"
+#include "engine/assets/registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 

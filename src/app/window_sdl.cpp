@@ -9,6 +9,7 @@
 #include "engine/core/screen.h"
 #include "engine/effects/effects_system.h"
 #include "engine/effects/particle_system.h"
+#include "engine/effects/line_renderer.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -107,6 +108,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
         if (!fx) return;
         for (const engine::ParticleSystem* p : fx->particles) engine::AppendParticles(*p, out);
         for (const engine::TrailRenderer* t : fx->trails) engine::AppendTrail(*t, engine::Time::time(), out);
+        for (const engine::LineRenderer* l : fx->lines) engine::AppendLine(*l, out);
       }, &error) != 0;
   if (!drawsEffects || !engine::InstallUiPass(*renderer, &error)) {
     std::cerr << "breachline: cannot draw in the window: " << error << "\n";

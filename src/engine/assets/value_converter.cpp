@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/layers.h"
 #include "engine/core/transform.h"
 
 namespace engine::assets {
@@ -20,13 +21,20 @@ std::vector<std::unique_ptr<RecordType>>& Records() {
   return records;
 }
 
+// Why a value was refused: a number of the right kind refused for its size is out of range.
+std::string Refusal(const std::string& expected, const nlohmann::json& value) {
+  if (value.is_number() && (JsonTypeName(value) == expected || expected == "a number"))
+    return "value out of range: " + value.dump() + " does not fit " + expected;
+  return "wrong value type: expected " + expected + ", got " + JsonTypeName(value);
+}
+
 template <class T>
 void AddSimple(std::string expected, std::function<bool(const nlohmann::json&, T&)> read) {
   Converters::Add(typeid(T), {expected, [expected, read](const nlohmann::json& v, void* out, ConvertContext& ctx,
                                                         const std::string& p) {
                                 T value{};
                                 if (!read(v, value)) {
-                                  ctx.Report(p, "wrong value type: expected " + expected + ", got " + JsonTypeName(v));
+                                  ctx.Report(p, Refusal(expected, v));
                                   return false;
                                 }
                                 if (out) *static_cast<T*>(out) = value;
@@ -80,7 +88,85 @@ bool ReadColor(const nlohmann::json& v, Color& c) {
   return false;
 }
 
+std::vector<std::unique_ptr<FileAssetKind>>& Kinds() {
+  static std::vector<std::unique_ptr<FileAssetKind>> kinds;
+  return kinds;
+}
+
+// A layer mask is a list of layer names; raw bit numbers would break when the
+// table changes.
+bool ConvertLayerMask(const nlohmann::json& v, void* out, ConvertContext& ctx, const std::string& p) {
+  if (!v.is_array()) {
+    ctx.Report(p, "wrong value type: expected a list of layer names, got " + JsonTypeName(v));
+    return false;
+  }
+  int mask = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const std::string at = p + "/" + std::to_string(i);
+    if (!v[i].is_string()) {
+      ctx.Report(at, "wrong value type: expected a layer name, got " + JsonTypeName(v[i]));
+      ok = false;
+      continue;
+    }
+    const int layer = ctx.NameToLayer(v[i].get_ref<const std::string&>());
+    if (layer < 0) {
+      ctx.Report(at, "unknown layer \"" + v[i].get<std::string>() + "\"");
+      ok = false;
+      continue;
+    }
+    mask |= 1 << layer;
+  }
+  if (ok && out) *static_cast<LayerMask*>(out) = LayerMask(mask);
+  return ok;
+}
+
 }  // namespace
+
+int ConvertContext::NameToLayer(std::string_view name) { return LayerMask::NameToLayer(name); }
+
+const FileAssetKind* FileAssetKind::Find(std::string_view type) {
+  for (const auto& k : Kinds())
+    if (k->type == type) return k.get();
+  return nullptr;
+}
+const FileAssetKind* FileAssetKind::FindByFolder(std::string_view folder) {
+  for (const auto& k : Kinds())
+    if (k->folder == folder) return k.get();
+  return nullptr;
+}
+const FileAssetKind* FileAssetKind::Find(const std::type_info& t) {
+  for (const auto& k : Kinds())
+    if (*k->cpp == t) return k.get();
+  return nullptr;
+}
+void FileAssetKind::Register(FileAssetKind kind) {
+  for (auto& k : Kinds())
+    if (k->type == kind.type) {
+      *k = std::move(kind);
+      return;
+    }
+  Kinds().push_back(std::make_unique<FileAssetKind>(std::move(kind)));
+}
+
+bool CheckMembers(const nlohmann::json& j, std::initializer_list<std::string_view> known, ConvertContext& ctx,
+                  const std::string& what) {
+  if (!j.is_object()) {
+    ctx.Report("", "wrong value type: expected an object (" + what + "), got " + JsonTypeName(j));
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [key, member] : j.items()) {
+    if (key == "type") continue;
+    bool found = false;
+    for (auto k : known) found |= k == key;
+    if (!found) {
+      ctx.Report("/" + key, "unknown field \"" + key + "\" of " + what);
+      ok = false;
+    }
+  }
+  return ok;
+}
 
 std::string JsonTypeName(const nlohmann::json& value) {
   switch (value.type()) {
@@ -96,8 +182,7 @@ std::string JsonTypeName(const nlohmann::json& value) {
   }
 }
 
-std::string WrongType(const Converter& c, const nlohmann::json& value) {
-  return "wrong value type: expected " + c.expected + ", got " + JsonTypeName(value);
+std::string WrongType(const Converter& c, const nlohmann::json& value) { return Refusal(c.expected, value);
 }
 
 const Converter* Converters::Find(const std::type_info& t) {
@@ -208,6 +293,7 @@ void RegisterBuiltinValues() {
                                         return true;
                                       }});
   Converters::Ensure<std::vector<AssetPath>>();
+  Converters::Add(typeid(LayerMask), {"a list of layer names", ConvertLayerMask});
   Converters::Ensure<Ref<GameObject>>();
   Converters::Ensure<std::vector<Ref<GameObject>>>();
   Converters::Ensure<Ref<Transform>>();

@@ -145,6 +145,8 @@ struct GpuMesh {
 
 struct DrawItem {
   const MeshRenderer* renderer;
+  PrimitiveType primitive;   // one part of the renderer's mesh
+  const Material* material;  // the part's slot
   glm::mat4 model;
   glm::mat3 normalMatrix;
   float distance;  // along the camera's forward axis
@@ -444,17 +446,22 @@ void GLRenderer::RenderFrame(Engine& engine) {
   s.blended.clear();
   if (ctx.camera && registry) {
     for (const MeshRenderer* r : registry->renderers()) {
-      const Material& m = r->material;
-      if (m.alphaTest() && m.color.a < m.cutoff()) continue;  // a flat colour is cut whole
-      const glm::mat4 model = r->transform().localToWorldMatrix();
-      const glm::vec3 center = glm::vec3(model[3]);
-      DrawItem item{r,
-                    model,
-                    glm::transpose(glm::inverse(glm::mat3(model))),
-                    glm::dot(center - ctx.matrices.position, ctx.matrices.forward),
-                    m.effectiveQueue(),
-                    glm::determinant(glm::mat3(model)) < 0};
-      (m.blended() ? s.blended : s.opaque).push_back(item);
+      const glm::mat4 world = r->transform().localToWorldMatrix();
+      for (const MeshRenderer::Part& part : r->Parts()) {
+        const Material& m = *part.material;
+        if (m.alphaTest() && m.color.a < m.cutoff()) continue;  // a flat colour is cut whole
+        const glm::mat4 model = world * part.local;
+        const glm::vec3 center = glm::vec3(model[3]);
+        DrawItem item{r,
+                      part.primitive,
+                      part.material,
+                      model,
+                      glm::transpose(glm::inverse(glm::mat3(model))),
+                      glm::dot(center - ctx.matrices.position, ctx.matrices.forward),
+                      m.effectiveQueue(),
+                      glm::determinant(glm::mat3(model)) < 0};
+        (m.blended() ? s.blended : s.opaque).push_back(item);
+      }
     }
     std::stable_sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
@@ -508,10 +515,11 @@ void GLRenderer::RenderFrame(Engine& engine) {
   for (const auto* list : {&s.opaque, &s.blended})
     for (const DrawItem& it : *list) {
       const MeshRenderer& r = *it.renderer;
-      const Material& m = r.material;
+      const Material& m = *it.material;
       put(it.renderer);
+      put(it.material);
       put(it.model);
-      put(r.primitive);
+      put(it.primitive);
       put(r.castShadows);
       put(r.receiveShadows);
       put(m.color);
@@ -527,7 +535,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   if (shadows != LightShadows::None) {
     s.casters.clear();
     for (const DrawItem& it : s.opaque)
-      if (it.renderer->castShadows) s.casters.push_back({it.renderer, it.renderer->primitive, it.model});
+      if (it.renderer->castShadows) s.casters.push_back({it.renderer, it.primitive, it.model});
     // Static casters under a still light leave the map as it is.
     if (!s.shadowDrawn || s.casters != s.drawnCasters || lightViewProjection != s.drawnLight) {
       glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
@@ -592,7 +600,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
       glUniform1i(s.u.shadowMap, 0);
 
       auto drawItem = [&](const DrawItem& it, bool opaque) {
-        const Material& m = it.renderer->material;
+        const Material& m = *it.material;
         glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
         glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
@@ -601,16 +609,16 @@ void GLRenderer::RenderFrame(Engine& engine) {
         glUniform1i(s.u.opaque, opaque ? 1 : 0);
         glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
         glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-        s.Draw(it.renderer->primitive);
+        s.Draw(it.primitive);
       };
       glDisable(GL_BLEND);
       for (const DrawItem& it : s.opaque) {
-        glDepthMask(it.renderer->material.zWrite() ? GL_TRUE : GL_FALSE);
+        glDepthMask(it.material->zWrite() ? GL_TRUE : GL_FALSE);
         drawItem(it, true);
       }
       glEnable(GL_BLEND);
       for (const DrawItem& it : s.blended) {
-        const Material& m = it.renderer->material;
+        const Material& m = *it.material;
         glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
         drawItem(it, false);

@@ -225,10 +225,20 @@ struct JointSpring {
   float spring = 0;
   float damper = 0;
   float targetPosition = 0;  // degrees
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("spring", &JointSpring::spring)
+        .Field("damper", &JointSpring::damper)
+        .Field("targetPosition", &JointSpring::targetPosition);
+  }
 };
 struct JointLimits {
   float min = 0;  // degrees
   float max = 0;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("min", &JointLimits::min).Field("max", &JointLimits::max);
+  }
 };
 
 // Joints sit on an object with a Rigidbody and tie it to connectedBody (or to

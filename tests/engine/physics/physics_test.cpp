@@ -165,7 +165,18 @@ TEST_F(PhysicsTest, TriggerOnChildReportsToBodyObjectToo) {
   EXPECT_NE(std::find(e.begin(), e.end(), "Wall:Enter:Child"), e.end());
 }
 
+namespace {
+// The game's layers as its content names them.
+void UseGameLayers() {
+  LayerMask::Names names;
+  names[7] = "Enemy";
+  names[8] = "Dead";
+  LayerMask::SetNames(names);
+}
+}  // namespace
+
 TEST_F(PhysicsTest, QueriesFollowLayerMasksAndIgnoreRaycast) {
+  UseGameLayers();
   GameObject *enemy = nullptr, *hidden = nullptr;
   Load([&](Scene&) {
     enemy = Box("Enemy", {0, 0, 0});
@@ -438,6 +449,7 @@ TEST_F(PhysicsTest, SpringJointPullsTowardsRestLength) {
 }
 
 TEST_F(PhysicsTest, LayerCollisionMatrix) {
+  UseGameLayers();
   GameObject* body = nullptr;
   Load([&](Scene&) {
     body = Box("Body", {0, 2, 0}, Vector3(1), true);
@@ -448,7 +460,7 @@ TEST_F(PhysicsTest, LayerCollisionMatrix) {
   RunFor(1.5f);
   EXPECT_LT(body->transform().position().y, -1);  // fell through
   Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Dead"), 0, false);
-  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(7, 0));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 0));
 }
 
 namespace {
