@@ -16,6 +16,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input_module.h"
+#include "game/levels/debug_panel.h"
 #include "engine/audio/game_sounds.h"
 #include "app/window.h"
 #include "game/register_types.h"
@@ -195,6 +196,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (start >= static_cast<int>(build.size())) {
     err << "breachline: --scene " << start << " is out of range: the build has " << build.size() << " scenes\n";
     return 2;
+  }
+
+  if (options.debug) {
+    // Every level (not the first scene) gets the designers' panel.
+    for (std::size_t i = 1; i < build.size(); ++i) {
+      auto inner = std::move(build[i].build);
+      build[i].build = [inner = std::move(inner)](engine::Scene& scene) {
+        inner(scene);
+        DebugPanel::AddTo(scene);
+      };
+    }
   }
 
   const fs::path dataDir = DataDirectory(options.dataDir);

@@ -63,6 +63,8 @@ class Engine {
   void LoadSceneNow(int buildIndex);
   // Replaces the active scene at the end of the frame.
   void RequestSceneLoad(int buildIndex);
+  // A load is waiting for the end of the frame: the active scene is on its way out.
+  bool sceneLoadRequested() const { return requestedLoad_ >= 0; }
 
   Scene& activeScene() { return *active_; }
   // Templates: objects that are cloned but never run.
