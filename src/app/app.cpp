@@ -1,5 +1,4 @@
 #include "app/app.h"
-#include "app/content_types.h"
 
 #include <unistd.h>
 
@@ -61,28 +60,7 @@ fs::path SearchUpwards(fs::path from) {
 }
 }  // namespace
 
-void RegisterGameTypes() {
-  using namespace engine::assets;
-  engine::RegisterCameraTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterEffectsTypes();
-  app::RegisterUtilTypes();
-  RegisterComponent<Template::Scripts::DI::MonoDI>();
-  RegisterComponent<Template::Scripts::DI::CameraHandler>();
-  RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
-  RegisterComponent<Template::Scripts::WaitSystem>();
-  RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
-  RegisterComponent<Template::Scripts::Ads::AdsSystem>();
-  RegisterLevelsTypes();
-  RegisterBoardTypes();
-  RegisterUnitsTypes();
-  RegisterBuildingTypes();
-  RegisterHudTypes();
-}
+void RegisterGameTypes() { RegisterAllTypes(); }
 
 void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
   std::error_code ec;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,6 +16,7 @@
 #include "game/building/door_controller.h"
 #include "game/building/window_controller.h"
 #include "game/levels/game_state_controller.h"
+#include "game/register_types.h"
 #include "game/units/attack_controller.h"
 #include "support/shipped_content.h"
 #include "game/units/enemy.h"
@@ -76,10 +76,10 @@ class AssaultScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  AssaultScene() : content(app::FindContent(testing_support::ShippedContentDir().string())) {}
+  AssaultScene() : content(testing_support::ShippedContentDir()) {}
 
   void SetUp() override {
-    app::RegisterGameTypes();
+    RegisterAllTypes();
     engine::Random::InitState(1);
     engine.SetBuildList({{"Assault", [this](engine::Scene& s) {
                             for (const auto& p : content.BuildScene(kScene, s)) ADD_FAILURE() << p.Line();
