@@ -29,6 +29,7 @@
 #include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/layer_settings.h"
 #include "engine/physics/physics.h"
 #include "engine/audio/audio_mixer.h"
 #include "framework/injection/camera_handler.h"
@@ -41,7 +42,14 @@ namespace fs = std::filesystem;
 namespace {
 std::atomic<bool> stopRequested{false};
 
-void OnSignal(int) { stopRequested = true; }
+// The first signal ends the run after its frame; a second one ends it at once
+// (a frame that does not end must not keep the process alive).
+void OnSignal(int sig) {
+  if (stopRequested.exchange(true)) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -68,12 +76,7 @@ void ShareMixer(const engine::assets::Content& content, engine::assets::Problems
   engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(engine::AudioMixer::kGameFile, problems));
 }
 
-void ApplyLayers(const engine::assets::LayerSettings& layers) {
-  engine::LayerMask::SetNames(layers.names);
-  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
-    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
-  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
-}
+void ApplyLayers(const engine::assets::LayerSettings& layers) { engine::ApplyLayerSettings(layers); }
 
 std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
   std::error_code ec;
@@ -98,10 +101,8 @@ fs::path FindContent(const std::string& requested) {
 }
 
 fs::path DataDirectory(const std::string& requested) {
-  if (!requested.empty()) return fs::path(requested);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "breachline";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/breachline";
-  return fs::path(".breachline");
+  // The store's own rule, so the game and savetool always agree.
+  return requested.empty() ? engine::PlayerPrefs::DefaultDataFolder() : fs::path(requested);
 }
 
 int Validate(const fs::path& dir, std::ostream& out) {
@@ -109,7 +110,7 @@ int Validate(const fs::path& dir, std::ostream& out) {
   engine::assets::Content content(dir);
   const auto problems = content.ValidateAll();
   for (const auto& p : problems) out << p.Line() << "\n";
-  return problems.empty() ? 0 : 1;
+  return engine::assets::HasErrors(problems) ? 1 : 0;
 }
 
 void RequestStop() { stopRequested = true; }
@@ -127,8 +128,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   ShareMixer(content, problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
-  for (const std::string& scene : content.BuildScenes(problems)) {
-    auto found = content.ValidateFile(scene);
+  // The whole folder by the validator's rules, so the game never starts on
+  // content that `validate` refuses (a config nothing references included).
+  {
+    auto found = content.ValidateAll();
     problems.insert(problems.end(), found.begin(), found.end());
   }
   std::string sceneFile;
@@ -142,7 +145,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     auto found = content.ValidateFile(sceneFile);
     problems.insert(problems.end(), found.begin(), found.end());
   }
-  if (!problems.empty() || build.empty()) {
+  {
     std::vector<std::string> seen;
     for (const auto& p : problems) {
       const std::string line = p.Line();
@@ -150,6 +153,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
       seen.push_back(line);
       err << line << "\n";
     }
+  }
+  if (engine::assets::HasErrors(problems) || build.empty()) {
     err << "breachline: the content in " << contentDir.string() << " has problems; nothing was started\n";
     return 1;
   }
@@ -185,7 +190,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   engine::InputModule::Attach(engine);  // taps reach the interface
   engine.LoadSceneNow(start);
 
-  if (!options.headless || !options.screenshot.empty()) return RunWindowed(options, engine);
+  // A run whose progress could not be kept has failed, whatever else went well.
+  auto finish = [&](int code) {
+    if (engine::PlayerPrefs::Save()) return code;
+    err << "breachline: the preferences could not be saved to " << engine::PlayerPrefs::FilePath().string() << "\n";
+    return code == 0 ? 1 : code;
+  };
+  if (!options.headless || !options.screenshot.empty()) return finish(RunWindowed(options, engine));
 
   stopRequested = false;
   auto previousInt = std::signal(SIGINT, OnSignal);
@@ -198,7 +209,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   for (long long frame = 0; !stopRequested && (!options.frames || frame < *options.frames); ++frame) engine.Frame(dt);
   std::signal(SIGINT, previousInt);
   std::signal(SIGTERM, previousTerm);
-  return 0;
+  return finish(0);
 }
 
 }  // namespace app

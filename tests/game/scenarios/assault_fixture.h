@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/layer_settings.h"
 #include "framework/injection/mono_di.h"
 #include "game/building/door_controller.h"
 #include "game/building/window_controller.h"
@@ -80,6 +81,9 @@ class AssaultScene : public ::testing::Test {
 
   void SetUp() override {
     RegisterAllTypes();
+    // The game's layers come from the content's build settings, as in the game.
+    engine::assets::Problems layerProblems;
+    engine::ApplyLayerSettings(content.Layers(layerProblems));
     engine::Random::InitState(1);
     engine.SetBuildList({{"Assault", [this](engine::Scene& s) {
                             for (const auto& p : content.BuildScene(kScene, s)) ADD_FAILURE() << p.Line();
