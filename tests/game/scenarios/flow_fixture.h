@@ -1,7 +1,7 @@
 #pragma once
 // A small level of the content folder with the level's system object, its
 // referee, camera work and enemy-side closing, and a heads-up display and
-// win screen built beside it in code, loaded headless at 60 frames a second
+// win screen of content, loaded headless at 60 frames a second
 // as build index 1 (index 2 is the next level). Saves and analytics go to a
 // folder of the test's own.
 #include <gtest/gtest.h>
@@ -17,7 +17,11 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/player_prefs.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_module.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/hud/money_system.h"
 #include "game/hud/money_text.h"
@@ -63,6 +67,11 @@ class LevelFlow : public ::testing::Test {
     haptics = engine::Haptics::UseRecorder();
     mixer = std::make_shared<engine::AudioMixer>("Game");
     mixer->ExposeVolume(SettingsHandler::kVolumeParameter, mixer->AddGroup("Sounds"));
+    engine::Input::Reset();
+    engine::Input::platform(engine::RuntimePlatform::LinuxPlayer);
+    script = std::make_shared<engine::ScriptedInput>();
+    engine::Input::AddSource(script);
+    engine::InputModule::Attach(engine);
     RegisterAllTypes();
     engine::Random::InitState(1);
     auto level = [this](engine::Scene& s) {
@@ -75,61 +84,20 @@ class LevelFlow : public ::testing::Test {
     Attach();
   }
   void TearDown() override {
+    engine::Input::RemoveSource(script);
+    engine::Input::Reset();
     Template::Scripts::Analytics::AnalyticsLog::SetDirectory({});
     engine::PlayerPrefs::SetDataFolder(dir / "unused");
     std::filesystem::remove_all(dir);
   }
 
-  // What the level's canvases hold, in code until the interface's content types land.
+  // The canvases come from content; the mixer and the virtual cameras are the test's.
   void AddHud(engine::Scene& s) {
     using engine::GameObject;
-    GameObject* canvas = s.CreateGameObject("HUD");
-    GameObject* money = s.CreateGameObject("Money");
-    money->transform().SetParent(&canvas->transform());
-    auto* moneyText = money->AddComponent<MoneyText>();
-    moneyText->moneyText = engine::Ref<engine::Text>(money->AddComponent<engine::Text>());
-
-    GameObject* bar = s.CreateGameObject("Progress");
-    bar->transform().SetParent(&canvas->transform());
-    GameObject* fill = s.CreateGameObject("Filler");
-    fill->transform().SetParent(&bar->transform());
-    auto* image = fill->AddComponent<engine::Image>();
-    image->type = engine::ImageType::Filled;
-    image->fillAmount(0);
-    auto* progress = bar->AddComponent<ProgressBar>();
-    progress->progressObject = engine::Ref<GameObject>(bar);
-    progress->filler = engine::Ref<engine::Image>(image);
-    progress->progressText = engine::Ref<engine::Text>(bar->AddComponent<engine::Text>());
-
-    GameObject* win = s.CreateGameObject("Win");
-    GameObject* background = s.CreateGameObject("Background");
-    background->transform().SetParent(&win->transform());
-    auto* bg = background->AddComponent<engine::Image>();
-    bg->alpha(0);
-    GameObject* panel = s.CreateGameObject("CollectPanel");
-    panel->transform().SetParent(&win->transform());
-    panel->transform().localScale(engine::Vector3(0, 0, 0));
-    GameObject* reward = s.CreateGameObject("Reward");
-    reward->transform().SetParent(&panel->transform());
-    auto* winHud = win->AddComponent<WinHUD>();
-    winHud->background = engine::Ref<engine::Image>(bg);
-    winHud->collectPanel = engine::Ref<engine::Transform>(&panel->transform());
-    auto* finish = canvas->AddComponent<FinishLevelHandler>();
-    finish->winHUD = engine::Ref<WinHUD>(winHud);
-    finish->rewardText = engine::Ref<engine::Text>(reward->AddComponent<engine::Text>());
-    win->SetActive(false);
-
-    GameObject* settings = s.CreateGameObject("Settings");
-    settings->transform().SetParent(&canvas->transform());
-    auto* handler = settings->AddComponent<SettingsHandler>();
-    handler->audioMixer = mixer;
-    for (auto [name, slot] : {std::pair{"SoundsOn", &handler->soundsOnObject}, {"SoundsOff", &handler->soundsOffObject},
-                              {"HapticOn", &handler->_hapticOn}, {"HapticOff", &handler->_hapticOff},
-                              {"Panel", &handler->_view}, {"Button", &handler->button}}) {
-      GameObject* o = s.CreateGameObject(name);
-      o->transform().SetParent(&settings->transform());
-      *slot = engine::Ref<GameObject>(o);
-    }
+    if (auto* handler = s.FindObjectOfType<SettingsHandler>())
+      handler->audioMixer = mixer;
+    else
+      ADD_FAILURE() << "the level places no settings handler";
 
     auto* rig = s.FindByName("CameraRig")->GetComponent<MoveCamera>();
     for (auto [name, slot, priority] : {std::tuple{"BoardCamera", &rig->camera1, 1}, {"FightCamera", &rig->camera2, 0},
@@ -155,17 +123,17 @@ class LevelFlow : public ::testing::Test {
     ASSERT_NE(state, nullptr);
     ASSERT_NE(money, nullptr);
     ASSERT_NE(rig, nullptr);
-    hud.money = Named("HUD/Money")->GetComponent<engine::Text>();
-    hud.reward = Named("Win/CollectPanel/Reward")->GetComponent<engine::Text>();
-    hud.progress = Named("HUD/Progress")->GetComponent<engine::Text>();
+    hud.money = Named("HUD/TopBar/Money")->GetComponent<engine::Text>();
+    hud.reward = Named("WinScreen/Win/CollectPanel/Reward")->GetComponent<engine::Text>();
+    hud.progress = Named("HUD/Progress/Text")->GetComponent<engine::Text>();
     hud.filler = Named("HUD/Progress/Filler")->GetComponent<engine::Image>();
-    hud.winScreen = Named("Win");
+    hud.winScreen = Named("WinScreen/Win");
     hud.board = rig->camera1.get();
     hud.fight = rig->camera2.get();
     hud.hostage = rig->camera3.get();
     hud.settings = s.FindObjectOfType<SettingsHandler>();
-    hud.soundsOn = Named("HUD/Settings/SoundsOn");
-    hud.soundsOff = Named("HUD/Settings/SoundsOff");
+    hud.soundsOn = Named("HUD/Settings/Panel/Window/SoundsOn");
+    hud.soundsOff = Named("HUD/Settings/Panel/Window/SoundsOff");
   }
 
   void Frames(int n) {
@@ -203,6 +171,16 @@ class LevelFlow : public ::testing::Test {
     while (t && std::getline(in, part, '/')) t = t->Find(part);
     if (!t) ADD_FAILURE() << "no object at " << path;
     return t ? &t->gameObject() : nullptr;
+  }
+  // A finger on the middle of an interface element, as a player taps it.
+  void Tap(const std::string& path) {
+    engine::GameObject* go = Named(path);
+    ASSERT_NE(go, nullptr);
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << path;
+    script->Click(rect->screenRect().center()).Wait(1);
+    while (!script->done()) engine.Frame(kFrame);
+    events->Add("tapped " + path);
   }
   void Kill(const std::string& path) {
     engine::GameObject* go = Named(path);
@@ -247,6 +225,7 @@ class LevelFlow : public ::testing::Test {
   engine::assets::Content content;
   engine::Engine engine;
   std::shared_ptr<engine::HapticRecorder> haptics;
+  std::shared_ptr<engine::ScriptedInput> script;
   std::shared_ptr<engine::AudioMixer> mixer;
   int loads = 0;
   Template::Scripts::Signal::SignalBus* bus = nullptr;

@@ -3,6 +3,7 @@
 // camera's section moves and the sound and haptics switches.
 #include "game/scenarios/flow_fixture.h"
 
+#include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "game/levels/scene_progression.h"
 
@@ -11,12 +12,21 @@ namespace {
 
 using Template::Scripts::Levels::SceneProgression;
 
+struct OpenedUrls : engine::UrlOpener {
+  bool Open(const std::string& url) override {
+    urls.push_back(url);
+    return true;
+  }
+  std::vector<std::string> urls;
+};
+
 TEST_F(LevelFlow, AWinShowsTheWinScreenOneFrameAfterTheDelayAndPaysTheRewardOnce) {
   StartFight();
   EXPECT_TRUE(state->isAttack);
   EXPECT_EQ(state->remainingEnemies, 6);
   EXPECT_EQ(state->remainingPlayerUnits, 5);
   EXPECT_EQ(hud.money->text, "0");
+  EXPECT_EQ(Named("HUD/TopBar/Level")->GetComponent<engine::Text>()->text, "LEVEL 1");
   KillEnemies();
   const double won = engine.time;
   ASSERT_TRUE(state->isWin) << Board();
@@ -69,9 +79,9 @@ TEST_F(LevelFlow, TheNextLevelButtonMovesOnAndClearsTheLevelsKeysWhileReplayKeep
   KillEnemies();
   ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 6)) << Board();
 
-  engine.activeScene().FindObjectOfType<FinishLevelHandler>()->OnPressReplay();
-  Frames(1);
-  ASSERT_EQ(loads, 2);
+  RunFor(1);  // the panel has bounced in
+  Tap("WinScreen/Win/CollectPanel/Replay");
+  ASSERT_EQ(loads, 2) << Board();
   EXPECT_EQ(engine.activeScene().buildIndex(), 1);
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("RESCUE0"));
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("TAKE_STATUS9"));
@@ -82,11 +92,11 @@ TEST_F(LevelFlow, TheNextLevelButtonMovesOnAndClearsTheLevelsKeysWhileReplayKeep
   KillEnemies();
   ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 6)) << Board();
   EXPECT_EQ(money->PlayerMoney(), 10) << "the replayed win pays again";
-  engine.activeScene().FindObjectOfType<FinishLevelHandler>()->OnPressNext();
+  RunFor(1);
+  Tap("WinScreen/Win/CollectPanel/Next");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(engine::PlayerPrefs::HasKey("RESCUE" + std::to_string(i)));
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(engine::PlayerPrefs::HasKey("TAKE_STATUS" + std::to_string(i)));
-  Frames(1);
-  ASSERT_EQ(loads, 3);
+  ASSERT_EQ(loads, 3) << Board();
   EXPECT_EQ(engine.activeScene().buildIndex(), 2);
   Attach();
   auto* progression = engine.activeScene().FindObjectOfType<SceneProgression>();
@@ -160,8 +170,23 @@ TEST_F(LevelFlow, SoundAndHapticsSwitchesHoldAcrossAReload) {
   bus->Fire(OnMerge{});
   EXPECT_EQ(haptics->pulses.size(), 1u) << "a pulse in the cool-down is dropped";
 
-  hud.settings->OnDisableHaptic();
-  hud.settings->OnDisableSounds();
+  // Through the panel, as a player: the settings button has popped in by now.
+  RunFor(1);
+  constexpr const char* kWindow = "HUD/Settings/Panel/Window/";
+  EXPECT_FALSE(Named("HUD/Settings/Panel")->activeSelf());
+  Tap("HUD/Settings/Button");
+  ASSERT_TRUE(Named("HUD/Settings/Panel")->activeSelf()) << events->Text();
+  Tap(std::string(kWindow) + "HapticOn");
+  Tap(std::string(kWindow) + "SoundsOn");
+  EXPECT_TRUE(Named(std::string(kWindow) + "HapticOff")->activeSelf());
+  EXPECT_FALSE(Named(std::string(kWindow) + "HapticOn")->activeSelf());
+  auto opened = std::make_shared<OpenedUrls>();
+  engine::Browser::SetOpener(opened);
+  Tap(std::string(kWindow) + "Privacy");
+  engine::Browser::SetOpener(nullptr);
+  EXPECT_EQ(opened->urls, std::vector<std::string>{"https://example.org/privacy"});
+  Tap(std::string(kWindow) + "Close");
+  EXPECT_FALSE(Named("HUD/Settings/Panel")->activeSelf()) << events->Text();
   EXPECT_EQ(Volume(), -80);
   EXPECT_FALSE(hud.soundsOn->activeSelf());
   EXPECT_TRUE(hud.soundsOff->activeSelf());
@@ -183,8 +208,11 @@ TEST_F(LevelFlow, SoundAndHapticsSwitchesHoldAcrossAReload) {
   EXPECT_TRUE(hud.soundsOff->activeSelf());
   bus->Fire(OnBuyUnit{});
   EXPECT_TRUE(haptics->pulses.empty());
-  hud.settings->OnEnableSounds();
-  EXPECT_EQ(Volume(), 0);
+  RunFor(1);
+  Tap("HUD/Settings/Button");
+  Tap(std::string(kWindow) + "SoundsOff");
+  EXPECT_EQ(Volume(), 0) << events->Text();
+  EXPECT_TRUE(hud.soundsOn->activeSelf());
 }
 
 }  // namespace
