@@ -22,6 +22,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_option("--scene-file", o.sceneFile,
                  "Start in this scene file of the content folder (e.g. scenes/gallery.json); the build order stays")
       ->excludes(sceneOpt);
+  auto* recordOpt = cli.add_option("--record", o.record, "Write every input event with its frame to this file");
+  auto* replayOpt = cli.add_option("--replay", o.replay,
+                                   "Play back a recording's input (with its seed, frame time and start scene)");
+  recordOpt->excludes(replayOpt);
+  auto* autoplayOpt = cli.add_flag("--autoplay", o.autoplay, "A bot plays from the level reached, through the input layer");
+  autoplayOpt->excludes(replayOpt);
+  cli.add_option("--levels", o.levels, "With --autoplay: stop after this many levels played, won or lost")
+      ->needs(autoplayOpt);
+  cli.add_flag("--weak", o.weakPolicy, "With --autoplay: play weakly (one fighter of level 1, no merges)")
+      ->needs(autoplayOpt);
   auto* validate = cli.add_subcommand("validate", "Check every content file and report each problem");
   validate->add_option("dir", o.validateDir, "Content folder to check (default: the content folder)");
 
@@ -52,6 +62,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   if (!(o.fixedDt > 0 && o.fixedDt <= 1)) return bad("--fixed-dt must be more than 0 and at most 1 second");
   if (cli.count("--at-frame") && o.atFrame < 0) return bad("--at-frame must not be negative");
   if (cli.count("--scene") && o.scene < 0) return bad("--scene must not be negative");
+  if (cli.count("--levels") && o.levels < 1) return bad("--levels must be at least 1");
   o.validate = validate->parsed();
   return std::nullopt;
 }
