@@ -18,6 +18,7 @@
 #include "engine/ui/input_module.h"
 #include "engine/audio/game_sounds.h"
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/window.h"
 #include "engine/input/input_recording.h"
 #include "game/register_types.h"
@@ -116,9 +117,10 @@ int Validate(const fs::path& dir, std::ostream& out) {
 
 void RequestStop() { stopRequested = true; }
 
-int Run(const Options& given, std::ostream& out, std::ostream& err) {
+int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<LevelResult>* results) {
   RegisterGameTypes();
   Options options = given;
+  if (options.balance) return Balance(options, out, err);
   if (options.validate)
     return Validate(options.validateDir.empty() ? FindContent(options.content) : fs::path(options.validateDir), out);
 
@@ -218,6 +220,7 @@ int Run(const Options& given, std::ostream& out, std::ostream& err) {
     Autoplay::Settings settings;
     settings.levels = options.levels;
     settings.policy = options.weakPolicy ? Policy::Weak : Policy::Sensible;
+    settings.print = options.printLevels;
     bot = std::make_unique<Autoplay>(engine, settings, out);
   }
   long long frame = 0;
@@ -265,7 +268,8 @@ int Run(const Options& given, std::ostream& out, std::ostream& err) {
     }
   }
   if (bot) {
-    bot->PrintSummary(realSeconds);
+    if (results) *results = bot->results();
+    if (options.printLevels) bot->PrintSummary(realSeconds);
     if (bot->exitCode() != 0) {
       err << "breachline: autoplay failed: " << bot->failure() << "\n";
       code = bot->exitCode();

@@ -14,7 +14,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "framework/injection/mono_di.h"
 #include "game/board/spawn_point.h"
 #include "game/hud/money_system.h"
 #include "game/units/unit.h"
@@ -180,9 +179,7 @@ void Autoplay::OnSceneLoaded() {
     fightEnd_ = engine_.time;
     EndLevel(false);
   }
-  auto* root = engine::FindObjectOfType<Template::Scripts::DI::MonoDI>();
-  scene_ = root ? &root->gameObject() : nullptr;
-  sceneRef_ = root ? engine::Ref<engine::GameObject>(&root->gameObject()) : engine::Ref<engine::GameObject>();
+  sceneLoads_ = engine_.sceneLoadCount();
   phase_ = Phase::Waiting;
   phaseStart_ = levelStart_ = engine_.time;
   inLevel_ = false;
@@ -222,17 +219,18 @@ void Autoplay::AfterFrame() {
       Fail("the game logged an error: " + entries[logSeen_].message);
       return;
     }
-  if (!sceneRef_ || scene_ == nullptr) {
+  if (engine_.sceneLoadCount() != sceneLoads_) {
     OnSceneLoaded();
     if (finished_) return;
   }
   if (!inLevel_) return;
   lastMoney_ = Money();
   if (engine_.time - levelStart_ > settings_.levelLimitSeconds) {
-    Fail(fmt::format("level {} (scene {}) did not end within {:.0f} game seconds", current_.levelNumber,
+    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds", current_.levelNumber,
                      current_.scene, settings_.levelLimitSeconds));
     return;
   }
+  if (fightClickFrames_ > 0 && --fightClickFrames_ == 0) fightStart_ = engine_.time;
   if (!script_->done()) return;  // a gesture is still being played
   switch (phase_) {
     case Phase::Waiting:
@@ -307,13 +305,11 @@ void Autoplay::BoardStep() {
     if (buy(1) || buy(2)) return;
   }
 
-  if (board.empty() && boughtThisBoard_ == 0 && (!blocked_[1] || !blocked_[2])) {
-    // Nothing bought yet: a locked button may open in a moment (tutorials).
-  }
   current_.board = Describe(board);
   if (TryTap("StartFight")) {
     phase_ = Phase::Fight;
     fightStart_ = engine_.time;
+    fightClickFrames_ = 2;  // the click lands with the release, a frame after the press
     idleFrames_ = 0;
     return;
   }

@@ -95,8 +95,7 @@ class Autoplay {
   engine::LogCapture log_;
   std::size_t logSeen_ = 0;
   std::shared_ptr<engine::ScriptedInput> script_;
-  const engine::GameObject* scene_ = nullptr;  // the scene's root object, to see a reload
-  engine::Ref<engine::GameObject> sceneRef_;
+  long long sceneLoads_ = -1;  // the engine's count when the bot last looked
   int moneyAtBuy_ = 0;
   Phase phase_ = Phase::Waiting;
   double levelStart_ = 0, phaseStart_ = 0, fightStart_ = 0, fightEnd_ = 0;
@@ -106,6 +105,7 @@ class Autoplay {
   int pendingBuy_ = 0;  // kind of the buy awaiting its result
   int boughtThisBoard_ = 0;
   int idleFrames_ = 0;
+  int fightClickFrames_ = 0;
   LevelResult current_;
   bool inLevel_ = false;
   std::vector<LevelResult> results_;

@@ -35,6 +35,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   auto* validate = cli.add_subcommand("validate", "Check every content file and report each problem");
   validate->add_option("dir", o.validateDir, "Content folder to check (default: the content folder)");
 
+  auto* balance = cli.add_subcommand(
+      "balance", "Play every level with a sensible and a weak bot over several seeds and write the table");
+  balance->fallthrough();
+  balance->add_option("--seeds", o.balanceSeeds, "Seeds, each one road through the levels (default 5)");
+  balance->add_option("--trials", o.balanceTrials, "Plays of each level per seed and policy (default 4)");
+  balance->add_option("--out", o.balanceOut, "Markdown file to write (default: BALANCE.md in the content folder)");
   std::vector<std::string> args;
   for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
   try {
@@ -64,6 +70,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   if (cli.count("--scene") && o.scene < 0) return bad("--scene must not be negative");
   if (cli.count("--levels") && o.levels < 1) return bad("--levels must be at least 1");
   o.validate = validate->parsed();
+  o.balance = balance->parsed();
+  if (o.balance && (o.balanceSeeds < 1 || o.balanceTrials < 1)) return bad("balance: --seeds and --trials must be at least 1");
   return std::nullopt;
 }
 

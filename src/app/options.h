@@ -23,6 +23,11 @@ struct Options {
   bool autoplay = false;
   int levels = -1;  // autoplay: stop after this many levels; -1 never
   bool weakPolicy = false;  // autoplay: one fighter of level 1, no merges
+  bool printLevels = true;  // autoplay: a line per level and the summary
+  bool balance = false;
+  int balanceSeeds = 5;
+  int balanceTrials = 4;
+  std::string balanceOut;  // "" = content/BALANCE.md
   bool validate = false;
   std::string validateDir;  // "" = the content folder
 };

@@ -65,6 +65,12 @@ def box(name, pos, scale, color, collider=True):
     return {"name": name, "transform": {"position": pos, "scale": scale}, "components": comps}
 
 
+def prefab_has(content, prefab, component):
+    with open(os.path.join(content, prefab)) as f:
+        root = json.load(f)
+    return any(c.get("type") == component for c in root.get("components", []))
+
+
 def floor_object(content, level, s, f, spec, notes):
     words = spec.split()
     entrance, rest = words[0], words[1:]
@@ -88,6 +94,8 @@ def floor_object(content, level, s, f, spec, notes):
         else:
             notes.add("no %s: citizens left out" % CITIZEN_PREFAB)
     obj = {"prefab": prefab, "name": "Floor %d" % f, "transform": {"position": [0, FLOOR_HEIGHT * f, 0]},
+           "components": [] if prefab_has(content, prefab, "UnitContainer") else
+           [{"type": "UnitContainer", "isEnemyContainer": True, "sectionOfFloor": s, "floorID": f}],
            "overrides": {"BackWall": {"components": {"MeshRenderer": {"material": {"color": level["wall"]}}}},
                          "Slab": {"components": {"MeshRenderer": {"material": {"color": level["slab"]}}}}}}
     if children:
@@ -130,7 +138,7 @@ def board_floors(board, floors):
     for f in range(floors):
         floor = copy.deepcopy(first)
         floor["name"] = "Floor %d" % f
-        floor["transform"]["position"][1] = round(first["transform"]["position"][1] + (FLOOR_HEIGHT + 0.2) * f, 2)
+        floor["transform"]["position"][1] = round(first["transform"]["position"][1] + FLOOR_HEIGHT * f, 2)
         for comp in floor.get("components", []):
             if comp["type"] == "UnitContainer":
                 comp["floorID"] = f
