@@ -1,87 +1,202 @@
-// Loading the level scene from content, cloning its building, and a headless
-// frame of the static level.
+// Loading the level scene from content, cloning its building, and headless
+// frames of the static level, also with its building repeated side by side.
+// Every bench here refuses to time a scene that did not load whole.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
 
-#include "game/register_types.h"
+#include "app/app.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
-#include "engine/camera/register_types.h"
-#include "engine/ui/register_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "framework/injection/camera_handler.h"
-#include "framework/injection/mono_di.h"
-#include "framework/time/wait_system.h"
 
 namespace {
 namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kLevel = 1;
+constexpr const char* kLevelFile = "scenes/level_01.json";
 
 fs::path ContentFolder() { return BREACHLINE_CONTENT_DIR; }
 
 const engine::assets::Content& Shipped() {
   static const engine::assets::Content content = [] {
-    using namespace engine::assets;
-    engine::RegisterCameraTypes();
-    engine::RegisterUiTypes();
-    RegisterComponent<Template::Scripts::DI::MonoDI>();
-    RegisterComponent<Template::Scripts::DI::CameraHandler>();
-    RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
-    RegisterComponent<Template::Scripts::WaitSystem>();
-    RegisterBoardTypes();
-    return Content(ContentFolder());
+    app::RegisterGameTypes();
+    return engine::assets::Content(ContentFolder());
   }();
   return content;
 }
 
-constexpr int kLevel = 1;
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in);
+}
+
+// Objects a document names itself (a prefab instance counts once): the least a
+// loaded scene of it holds.
+std::size_t NamedObjects(const json& objects) {
+  std::size_t n = 0;
+  for (const json& o : objects) {
+    ++n;
+    if (auto c = o.find("children"); c != o.end()) n += NamedObjects(*c);
+  }
+  return n;
+}
+
+std::size_t Subtree(const engine::Transform& t) {
+  std::size_t n = 1;
+  for (const engine::Transform* c : t.children()) n += Subtree(*c);
+  return n;
+}
+
+// An engine with `content`'s build list and scene `index` loaded, or the reason
+// it cannot be timed.
+struct Loaded {
+  engine::LogCapture quiet;
+  engine::Engine engine;
+  std::string error;
+};
+
+std::unique_ptr<Loaded> Load(const engine::assets::Content& content, const std::string& file, int index,
+                             std::size_t expected) {
+  auto l = std::make_unique<Loaded>();
+  engine::assets::Problems problems = content.ValidateFile(file);
+  l->engine.SetBuildList(content.MakeBuildList(problems));
+  if (!problems.empty()) {
+    l->error = std::to_string(problems.size()) + " problems, first: " + problems.front().Line();
+    return l;
+  }
+  l->engine.LoadSceneNow(index);
+  const std::size_t got = l->engine.activeScene().objectCount();
+  if (got < expected)
+    l->error = file + " built " + std::to_string(got) + " objects, expected at least " + std::to_string(expected);
+  return l;
+}
+
+std::size_t LevelObjects() {
+  return NamedObjects(ReadJson(ContentFolder() / kLevelFile).at("objects"));
+}
 
 void BM_ValidateLevelScene(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Shipped().ValidateFile("scenes/level_01.json"));
+  for (auto _ : state) {
+    auto problems = Shipped().ValidateFile(kLevelFile);
+    if (!problems.empty()) {
+      state.SkipWithError(problems.front().Line().c_str());
+      return;
+    }
+  }
 }
 BENCHMARK(BM_ValidateLevelScene)->Unit(benchmark::kMillisecond);
 
 // Read, check and build the level, then its creation hooks: what a level load costs.
 void BM_LoadLevelScene(benchmark::State& state) {
-  engine::LogCapture quiet;
-  engine::Engine e;
-  engine::assets::Problems problems;
-  e.SetBuildList(Shipped().MakeBuildList(problems));
+  auto l = Load(Shipped(), kLevelFile, kLevel, LevelObjects());
+  if (!l->error.empty()) return state.SkipWithError(l->error.c_str());
   for (auto _ : state) {
-    e.LoadSceneNow(kLevel);
-    benchmark::DoNotOptimize(e.activeScene().objectCount());
+    l->engine.LoadSceneNow(kLevel);
+    benchmark::DoNotOptimize(l->engine.activeScene().objectCount());
   }
-  state.counters["objects"] = static_cast<double>(e.activeScene().objectCount());
+  state.counters["objects"] = static_cast<double>(l->engine.activeScene().objectCount());
 }
 BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
 
 void BM_InstantiateBuilding(benchmark::State& state) {
-  engine::LogCapture quiet;
-  engine::Engine e;
-  engine::assets::Problems problems;
-  e.SetBuildList(Shipped().MakeBuildList(problems));
-  e.LoadSceneNow(kLevel);
-  const engine::GameObject* building = e.activeScene().FindByName("Building");
+  auto l = Load(Shipped(), kLevelFile, kLevel, LevelObjects());
+  if (!l->error.empty()) return state.SkipWithError(l->error.c_str());
+  const engine::GameObject* building = l->engine.activeScene().FindByName("Building");
+  if (!building) return state.SkipWithError("the level has no Building");
+  std::size_t cloned = 0;
   for (auto _ : state) {
     engine::GameObject* clone = engine::Instantiate(building);
     state.PauseTiming();
+    cloned = Subtree(clone->transform());
     engine::Destroy(clone);
-    e.Frame(1.0f / 60);
+    l->engine.Frame(1.0f / 60);
     state.ResumeTiming();
   }
+  state.counters["objects"] = static_cast<double>(cloned);
 }
 BENCHMARK(BM_InstantiateBuilding)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessFrameOfLevel(benchmark::State& state) {
-  engine::LogCapture quiet;
-  engine::Engine e;
-  engine::assets::Problems problems;
-  e.SetBuildList(Shipped().MakeBuildList(problems));
-  e.LoadSceneNow(kLevel);
-  for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
-  for (auto _ : state) e.Frame(1.0f / 60);
+  auto l = Load(Shipped(), kLevelFile, kLevel, LevelObjects());
+  if (!l->error.empty()) return state.SkipWithError(l->error.c_str());
+  for (int i = 0; i < 10; ++i) l->engine.Frame(1.0f / 60);
+  for (auto _ : state) l->engine.Frame(1.0f / 60);
+  state.counters["objects"] = static_cast<double>(l->engine.activeScene().objectCount());
 }
 BENCHMARK(BM_HeadlessFrameOfLevel)->Unit(benchmark::kMicrosecond);
+
+// A copy of the content whose level holds `buildings` copies of its Building,
+// made a prefab first and placed one behind another along +x.
+struct ScaledContent {
+  fs::path root;
+  std::size_t expected = 0;
+  ~ScaledContent() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+std::unique_ptr<ScaledContent> MakeScaled(int buildings) {
+  auto s = std::make_unique<ScaledContent>();
+  s->root = fs::temp_directory_path() / ("breachline-bench-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(buildings)) / "content";
+  fs::remove_all(s->root.parent_path());
+  fs::create_directories(s->root.parent_path());
+  fs::copy(ContentFolder(), s->root, fs::copy_options::recursive);
+  json level = ReadJson(s->root / kLevelFile);
+  json& objects = level.at("objects");
+  json building;
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if (it->value("name", "") == "Building") {
+      building = *it;
+      objects.erase(it);
+      break;
+    }
+  if (building.is_null()) return s;
+  json prefab = building;
+  prefab.erase("transform");
+  std::ofstream(s->root / "prefabs/bench_building.json") << prefab.dump(1);
+  const json at = building.value("transform", json::object()).value("position", json::array({0, 0, 0}));
+  for (int i = 0; i < buildings; ++i) {
+    json instance = {{"prefab", "prefabs/bench_building.json"},
+                     {"name", i == 0 ? std::string("Building") : "Building " + std::to_string(i)},
+                     {"transform", building.value("transform", json::object())}};
+    instance["transform"]["position"] = {at[0].get<float>() + 25.0f * i, at[1], at[2]};
+    objects.push_back(instance);
+  }
+  std::ofstream(s->root / kLevelFile) << level.dump(1);
+  return s;
+}
+
+// The frame as the level grows: static colliders that never move should not
+// make it dearer.
+void BM_HeadlessFrameOfBuildings(benchmark::State& state) {
+  const int buildings = static_cast<int>(state.range(0));
+  Shipped();  // registers the types
+  auto base = Load(Shipped(), kLevelFile, kLevel, LevelObjects());
+  if (!base->error.empty()) return state.SkipWithError(base->error.c_str());
+  const engine::GameObject* original = base->engine.activeScene().FindByName("Building");
+  if (!original) return state.SkipWithError("the level has no Building");
+  const std::size_t perBuilding = Subtree(original->transform());
+  const std::size_t expected = base->engine.activeScene().objectCount() + (buildings - 1) * perBuilding;
+  base.reset();
+
+  auto scaled = MakeScaled(buildings);
+  const engine::assets::Content content(scaled->root);
+  auto l = Load(content, kLevelFile, kLevel, expected);
+  if (!l->error.empty()) return state.SkipWithError(l->error.c_str());
+  for (int i = 0; i < 10; ++i) l->engine.Frame(1.0f / 60);
+  for (auto _ : state) l->engine.Frame(1.0f / 60);
+  state.counters["objects"] = static_cast<double>(l->engine.activeScene().objectCount());
+}
+BENCHMARK(BM_HeadlessFrameOfBuildings)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/content_types.h"
 
 #include <unistd.h>
 
@@ -24,12 +25,17 @@
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
+#include "engine/animation/register_types.h"
+#include "engine/audio/register_types.h"
 #include "engine/camera/register_types.h"
+#include "engine/effects/register_types.h"
 #include "engine/physics/register_types.h"
 #include "engine/render/register_types.h"
 #include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics.h"
+#include "engine/audio/audio_mixer.h"
 #include "framework/injection/camera_handler.h"
 #include "framework/injection/mono_di.h"
 #include "framework/time/wait_system.h"
@@ -65,6 +71,10 @@ void RegisterGameTypes() {
   engine::RegisterUiTypes();
   engine::RegisterRenderTypes();
   engine::RegisterPhysicsTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterAnimationTypes();
+  engine::RegisterEffectsTypes();
+  app::RegisterUtilTypes();
   RegisterComponent<Template::Scripts::DI::MonoDI>();
   RegisterComponent<Template::Scripts::DI::CameraHandler>();
   RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
@@ -76,6 +86,19 @@ void RegisterGameTypes() {
   RegisterUnitsTypes();
   RegisterBuildingTypes();
   RegisterHudTypes();
+}
+
+void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
+  std::error_code ec;
+  if (!fs::is_regular_file(content.root() / engine::AudioMixer::kGameFile, ec)) return;
+  engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(engine::AudioMixer::kGameFile, problems));
+}
+
+void ApplyLayers(const engine::assets::LayerSettings& layers) {
+  engine::LayerMask::SetNames(layers.names);
+  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
+    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
+  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
 }
 
 std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
@@ -144,6 +167,8 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
   engine::assets::Content content(contentDir);
   engine::assets::Problems problems;
   std::vector<engine::SceneEntry> build = content.MakeBuildList(problems);
+  const engine::assets::LayerSettings layers = content.Layers(problems);
+  ShareMixer(content, problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
   for (const std::string& scene : content.BuildScenes(problems)) {
@@ -196,6 +221,7 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
   engine::PlayerPrefs::SetDataFolder(dataDir);
   Template::Scripts::Analytics::AnalyticsLog::SetDirectory(dataDir);
 
+  ApplyLayers(layers);
   engine::Random::InitState(options.seed);
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;

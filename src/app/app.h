@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/assets/content.h"
 
 namespace app {
 
 // Every component, enum and config type that content may name. Idempotent.
 void RegisterGameTypes();
+// Names the game's layers and sets which of them collide, from build.json.
+void ApplyLayers(const engine::assets::LayerSettings& layers);
+// The game's one mixer, which every source without a group of its own plays through.
+void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems);
 
 // The content folder: --content, else the first content/ with a build.json
 // found upwards from the executable's folder, then from the current folder.

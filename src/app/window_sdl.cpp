@@ -9,6 +9,7 @@
 #include "engine/core/screen.h"
 #include "engine/effects/effects_system.h"
 #include "engine/effects/particle_system.h"
+#include "engine/effects/line_renderer.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -107,6 +108,7 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
         if (!fx) return;
         for (const engine::ParticleSystem* p : fx->particles) engine::AppendParticles(*p, out);
         for (const engine::TrailRenderer* t : fx->trails) engine::AppendTrail(*t, engine::Time::time(), out);
+        for (const engine::LineRenderer* l : fx->lines) engine::AppendLine(*l, out);
       }, &error) != 0;
   if (!drawsEffects || !engine::InstallUiPass(*renderer, &error)) {
     std::cerr << "breachline: cannot draw in the window: " << error << "\n";
@@ -128,7 +130,10 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long long frames = 0;
-  while (!window->closeRequested()) {
+  int exitCode = 0;
+  // One frame per call: the host loop decides when the next one starts.
+  auto frame = [&]() -> bool {
+    if (window->closeRequested()) return false;
     window->PollEvents();
     if (renderer->width() != window->drawableWidth() || renderer->height() != window->drawableHeight())
       renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
@@ -143,12 +148,15 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
     if (hooks.afterFrame && !hooks.afterFrame()) break;
     if (capture && system.captureResult()) {
       if (!*system.captureResult()) std::cerr << "breachline: cannot write " << options.screenshot << "\n";
-      return *system.captureResult() ? 0 : 1;
+      exitCode = *system.captureResult() ? 0 : 1;
+      return false;
     }
-    if (options.frames && frames >= *options.frames) break;
-    window->Present(engine::Application::targetFrameRate());
-  }
-  return 0;
+    if (options.frames && frames >= *options.frames) return false;
+    window->Present();
+    return true;
+  };
+  engine::RunFrameLoop(*window, frame, [] { return engine::Application::targetFrameRate(); });
+  return exitCode;
 }
 
 }  // namespace app

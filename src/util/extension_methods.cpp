@@ -94,8 +94,16 @@ void SetLayers(engine::Transform& t, int layer, bool recursive) {
 }
 }  // namespace
 
-void ExtensionMethods::SetChildLayers(engine::Transform& t, std::string_view layerName, bool recursive) {
-  SetLayers(t, engine::LayerMask::NameToLayer(layerName), recursive);
+bool ExtensionMethods::SetChildLayers(engine::Transform& t, std::string_view layerName, bool recursive) {
+  const int layer = engine::LayerMask::NameToLayer(layerName);
+  if (layer < 0) {
+    // A misspelt name must not hide the objects on a layer no query looks at.
+    engine::Log::Error("SetChildLayers: no layer is named \"{}\"; the layers of {} stay as they are", layerName,
+                       t.gameObject().name());
+    return false;
+  }
+  SetLayers(t, layer, recursive);
+  return true;
 }
 
 void ExtensionMethods::AddX(engine::Transform& t, float d) { t.position(t.position() + Vector3(d, 0, 0)); }

@@ -173,8 +173,9 @@ struct ExtensionMethods {
   static void AddChildren(engine::Transform& parent, const std::vector<engine::GameObject*>& objects);
   static void AddChildren(engine::Transform& parent, const std::vector<engine::Component*>& components);
   static void ResetChildPositions(engine::Transform& t, bool recursive);
-  // The parent keeps its own layer.
-  static void SetChildLayers(engine::Transform& t, std::string_view layerName, bool recursive);
+  // The parent keeps its own layer. False (logged, nothing changed) for a
+  // layer name the table does not have.
+  static bool SetChildLayers(engine::Transform& t, std::string_view layerName, bool recursive);
   static void AddX(engine::Transform& t, float d);
   static void AddY(engine::Transform& t, float d);
   static void AddZ(engine::Transform& t, float d);

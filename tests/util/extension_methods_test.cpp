@@ -6,6 +6,8 @@
 
 #include "support/scene_fixture.h"
 #include "util/extension_methods.h"
+
+#include "engine/core/layers.h"
 #include "util/pool.h"
 
 using namespace engine;
@@ -95,12 +97,20 @@ TEST_F(SceneHelpersTest, ChildrenLayersAndSceneWideSearch) {
     b->AddComponent<Marker>();
     b->SetActive(false);
   });
-  ExtensionMethods::SetChildLayers(parent->transform(), "Enemy", false);
+  engine::LayerMask::Names layers;
+  layers[7] = "Enemy";
+  layers[8] = "Dead";
+  engine::LayerMask::SetNames(layers);
+  EXPECT_TRUE(ExtensionMethods::SetChildLayers(parent->transform(), "Enemy", false));
   EXPECT_EQ(parent->layer(), 0);
-  EXPECT_EQ(a->layer(), 6);
+  EXPECT_EQ(a->layer(), 7);
   EXPECT_EQ(deep->layer(), 0);
-  ExtensionMethods::SetChildLayers(parent->transform(), "Dead", true);
-  EXPECT_EQ(deep->layer(), 7);
+  EXPECT_TRUE(ExtensionMethods::SetChildLayers(parent->transform(), "Dead", true));
+  EXPECT_EQ(deep->layer(), 8);
+  // A name the table lacks changes nothing (it used to put objects on layer -1).
+  EXPECT_FALSE(ExtensionMethods::SetChildLayers(parent->transform(), "Deadd", true));
+  EXPECT_EQ(deep->layer(), 8);
+  EXPECT_EQ(a->layer(), 8);
 
   // Root by root, depth first, inactive objects skipped.
   const std::vector<Marker*> expected{parent->GetComponent<Marker>(), deep->GetComponent<Marker>(),

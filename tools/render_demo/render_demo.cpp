@@ -86,13 +86,19 @@ int main(int argc, char** argv) {
   window->SetListener(&pause);
   if (!screenshot.empty()) system.CaptureFrame(screenshot, atFrame);
 
-  while (!window->closeRequested()) {
+  int exitCode = 0;
+  RunFrameLoop(*window, [&] {
+    if (window->closeRequested()) return false;
     window->PollEvents();
     if (renderer->width() != window->drawableWidth() || renderer->height() != window->drawableHeight())
       renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
     engine.Frame(1.0f / 60);
-    if (!screenshot.empty() && system.captureResult()) return *system.captureResult() ? 0 : 1;
-    window->Present(Application::targetFrameRate());
-  }
-  return 0;
+    if (!screenshot.empty() && system.captureResult()) {
+      exitCode = *system.captureResult() ? 0 : 1;
+      return false;
+    }
+    window->Present();
+    return true;
+  }, [] { return Application::targetFrameRate(); });
+  return exitCode;
 }

@@ -283,7 +283,7 @@ class Loader {
     }
     if (auto v = j.find("layer"); v != j.end()) {
       if (v->is_string()) {
-        const int layer = LayerMask::NameToLayer(v->get<std::string>());
+        const int layer = LayerMask::Find(LayerNames(), v->get<std::string>());
         if (layer < 0) {
           Report(sub("layer"), "unknown layer " + Quote(v->get<std::string>()));
           ok = false;
@@ -354,11 +354,8 @@ class Loader {
       return false;
     }
     const std::string& name = typeName->get_ref<const std::string&>();
-    const ComponentType* type = ComponentType::FindByName(name);
-    if (!type) {
-      Report({at.file, at.path + "/type"}, "unknown component type " + Quote(name));
-      return false;
-    }
+    const ComponentType* type = ContentType(name, {at.file, at.path + "/type"});
+    if (!type) return false;
     if (type->type() == typeid(Transform)) {
       Report({at.file, at.path + "/type"}, "the Transform is set through the object's \"transform\"");
       return false;
@@ -373,6 +370,22 @@ class Loader {
     bool ok = SetFields(c, at, scope, *type, dc, true);
     out.components.push_back(std::move(dc));
     return ok;
+  }
+
+  // The type a content name means; reports unknown and ambiguous names.
+  const ComponentType* ContentType(const std::string& name, const Origin& at) {
+    std::vector<const ComponentType*> several;
+    const ComponentType* type = ComponentType::FindForContent(name, &several);
+    if (type) return type;
+    if (several.empty()) {
+      Report(at, "unknown component type " + Quote(name));
+    } else {
+      std::string names;
+      for (std::size_t i = 0; i < several.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == several.size() ? " or " : ", ") + Quote(several[i]->qualifiedName());
+      Report(at, "component type " + Quote(name) + " is ambiguous: write " + names);
+    }
+    return nullptr;
   }
 
   // Adds or replaces field values of `dc` from the members of `j`.
@@ -445,13 +458,34 @@ class Loader {
         }
         for (const auto& [typeName, fields] : comps->items()) {
           const Origin fw{cw.file, cw.path + "/" + typeName};
-          // A named copy: clang 14 lets no lambda capture a structured binding.
-          const std::string& name = typeName;
-          auto dc = std::find_if(target->components.begin(), target->components.end(),
-                                 [&](const DocComponent& c) { return c.type->name() == name; });
+          // "AudioSource#1" is the object's second AudioSource; a plain name the first.
+          std::string baseName = typeName;
+          std::size_t index = 0;
+          if (auto hash = typeName.find('#'); hash != std::string::npos) {
+            baseName = typeName.substr(0, hash);
+            const std::string digits = typeName.substr(hash + 1);
+            if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+              Report(fw, "expected a component type, or a type and its index on the object (\"AudioSource#1\")");
+              ok = false;
+              continue;
+            }
+            index = static_cast<std::size_t>(std::stoi(digits));
+          }
+          const ComponentType* wanted = ContentType(baseName, fw);
+          if (!wanted) {
+            ok = false;
+            continue;
+          }
+          auto dc = target->components.begin();
+          for (std::size_t seen = 0; dc != target->components.end(); ++dc)
+            if (dc->type == wanted && seen++ == index) break;
+          if (dc == target->components.end() && index > 0) {
+            Report(fw, "override for " + typeName + ", but the object has fewer " + baseName + " components");
+            ok = false;
+            continue;
+          }
           if (dc == target->components.end()) {
-            Report(fw, ComponentType::FindByName(typeName) ? "override for " + typeName + ", which the object does not have"
-                                                           : "unknown component type " + Quote(typeName));
+            Report(fw, "override for " + typeName + ", which the object does not have");
             ok = false;
             continue;
           }
@@ -518,7 +552,9 @@ class Loader {
   // Values written in `file`, with object paths relative to `scope`.
   class Scoped final : public ConvertContext {
    public:
-    Scoped(Loader& l, std::string file, const DocNode* scope) : l_(l), file_(std::move(file)), scope_(scope) {}
+    Scoped(Loader& l, std::string file, const DocNode* scope, const DocNode* owner = nullptr)
+        : l_(l), file_(std::move(file)), scope_(scope), owner_(owner) {}
+    const DocNode* Owner() override { return owner_; }
     bool building() const override { return l_.building; }
     void Report(const std::string& jsonPath, std::string message) override {
       l_.Report({file_, jsonPath}, std::move(message));
@@ -546,11 +582,17 @@ class Loader {
       return l_.TemplateDoc(file, {file_, jsonPath});
     }
     GameObject* TemplateObject(const std::string& file) override { return l_.TemplateObject(file); }
+    std::shared_ptr<const void> FileAsset(const std::string& file, const FileAssetKind& kind,
+                                          const std::string& jsonPath, bool* ok) override {
+      return l_.FileAsset(file, kind, {file_, jsonPath}, ok);
+    }
+    int NameToLayer(std::string_view name) override { return LayerMask::Find(l_.LayerNames(), name); }
 
    private:
     Loader& l_;
     std::string file_;
     const DocNode* scope_;
+    const DocNode* owner_;
   };
 
   // Checks (or, when building, writes) every field value of the tree.
@@ -570,7 +612,7 @@ class Loader {
           ok = false;
           continue;
         }
-        Scoped ctx(*this, f.origin.file, f.scope);
+        Scoped ctx(*this, f.origin.file, f.scope, &node);
         ok &= c->convert(f.value, target ? f.field->address(*target) : nullptr, ctx, f.origin.path);
       }
     }
@@ -615,6 +657,140 @@ class Loader {
     return value;
   }
 
+  // An asset file of its own kind: checked once per load, built once per content folder.
+  std::shared_ptr<const void> FileAsset(const std::string& file, const FileAssetKind& kind, const Origin& from,
+                                        bool* ok) {
+    // Asset files hold no references into scenes, so they are built while
+    // checking too (fields such as a mixer group look inside them) and kept
+    // for every later load of the folder.
+    *ok = false;
+    if (auto it = files_.find(file); it != files_.end()) {
+      *ok = it->second.ok;
+      return it->second.value;
+    }
+    if (auto it = content_.fileAssets_.find(file); it != content_.fileAssets_.end() && it->second.kind == &kind) {
+      files_[file] = {&kind, it->second.value, true};
+      *ok = true;
+      return it->second.value;
+    }
+    if (TopFolder(file) != kind.folder) {
+      Report(from, kind.type + " " + Quote(file) + " must be a file under " + kind.folder + "/");
+      return nullptr;
+    }
+    auto j = ReadJson(file, from);
+    if (!j) return nullptr;
+    const FileAssetKind* actual = FileKind(*j, file);
+    if (!actual) {
+      files_[file] = {&kind, nullptr, false};
+      return nullptr;
+    }
+    if (actual != &kind) {
+      // Its folder says what a file is: the file is wrong, once, not every use of it.
+      Report({file, "/type"}, "a file under " + kind.folder + "/ is a " + kind.type + ", not a " + actual->type);
+      files_[file] = {&kind, nullptr, false};
+      return nullptr;
+    }
+    files_[file] = {&kind, nullptr, false};  // a file that names itself sees it unfinished
+    Scoped ctx(*this, file, nullptr);
+    std::shared_ptr<void> value;
+    const std::size_t before = problems.size();
+    const bool good = kind.read(*j, &value, ctx) && problems.size() == before;
+    files_[file] = {&kind, good ? value : nullptr, good};
+    if (good) content_.fileAssets_[file] = {&kind, value};
+    *ok = good;
+    return good ? value : nullptr;
+  }
+
+  const FileAssetKind* FileKind(const json& j, const std::string& file) {
+    if (!j.is_object()) {
+      Report({file, ""}, "wrong value type: expected an object with \"type\", got " + JsonTypeName(j));
+      return nullptr;
+    }
+    auto t = j.find("type");
+    if (t == j.end() || !t->is_string()) {
+      Report({file, ""}, "an asset file needs a \"type\" name");
+      return nullptr;
+    }
+    const FileAssetKind* kind = FileAssetKind::Find(t->get<std::string>());
+    if (!kind) {
+      Report({file, "/type"}, "unknown asset type " + Quote(t->get<std::string>()));
+      return nullptr;
+    }
+    return kind;
+  }
+
+  // ---- layers ---------------------------------------------------------------
+
+  // The layer table of build.json, read once per load; its problems are
+  // reported when build.json itself is checked.
+  const LayerMask::Names& LayerNames() {
+    if (!layersRead_) {
+      layersRead_ = true;
+      Loader quiet(content_);
+      if (auto j = quiet.ReadJson("build.json", {"build.json", ""}); j && j->is_object()) {
+        LayerSettings settings;
+        quiet.ReadLayers(*j, settings);
+        layers_ = settings.names;
+      }
+    }
+    return layers_;
+  }
+
+  void ReadLayers(const json& j, LayerSettings& out) {
+    const std::string file = "build.json";
+    if (auto layers = j.find("layers"); layers != j.end()) {
+      if (!layers->is_object()) {
+        Report({file, "/layers"}, "wrong value type: expected an object of layer numbers by name, got " +
+                                      JsonTypeName(*layers));
+      } else {
+        for (const auto& [name, number] : layers->items()) {
+          const Origin at{file, "/layers/" + name};
+          if (!number.is_number_integer() || number.get<long long>() < LayerMask::kFirstUserLayer ||
+              number.get<long long>() >= LayerMask::kLayers) {
+            Report(at, "expected a layer number from " + std::to_string(LayerMask::kFirstUserLayer) + " to " +
+                           std::to_string(LayerMask::kLayers - 1) + " (the ones below are the engine's)");
+            continue;
+          }
+          if (name.empty() || LayerMask::Find(out.names, name) >= 0) {
+            Report(at, name.empty() ? "a layer needs a name" : "layer " + Quote(name) + " is named twice");
+            continue;
+          }
+          auto& slot = out.names[static_cast<std::size_t>(number.get<int>())];
+          if (!slot.empty()) {
+            Report(at, "layer " + std::to_string(number.get<int>()) + " is already " + Quote(slot));
+            continue;
+          }
+          slot = name;
+        }
+      }
+    }
+    if (auto pairs = j.find("ignoreCollisions"); pairs != j.end()) {
+      if (!pairs->is_array()) {
+        Report({file, "/ignoreCollisions"}, "wrong value type: expected a list of layer name pairs, got " +
+                                                JsonTypeName(*pairs));
+        return;
+      }
+      for (std::size_t i = 0; i < pairs->size(); ++i) {
+        const json& pair = (*pairs)[i];
+        const std::string at = "/ignoreCollisions/" + std::to_string(i);
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+          Report({file, at}, "expected a pair of layer names");
+          continue;
+        }
+        int layers[2];
+        bool ok = true;
+        for (std::size_t k = 0; k < 2; ++k) {
+          layers[k] = LayerMask::Find(out.names, pair[k].get<std::string>());
+          if (layers[k] < 0) {
+            Report({file, at + "/" + std::to_string(k)}, "unknown layer " + Quote(pair[k].get<std::string>()));
+            ok = false;
+          }
+        }
+        if (ok) out.ignoredCollisions.emplace_back(layers[0], layers[1]);
+      }
+    }
+  }
+
   const RecordType* AssetType(const json& j, const std::string& file) {
     if (!j.is_object()) {
       Report({file, ""}, "wrong value type: expected an object with \"type\", got " + JsonTypeName(j));
@@ -652,6 +828,7 @@ class Loader {
     if (GameObject* go = cached.get(); go && &go->scene() == &engine->assets()) return go;
     const DocNode* root = Prefab(file, {file, ""});
     if (!root) return nullptr;
+    LayerMask::SetNames(LayerNames());
     GameObject* go = Create(*root, engine->assets(), nullptr);
     cached = Ref<GameObject>(go);  // before its fields, so a template may name itself
     ConvertTree(*root);
@@ -701,7 +878,10 @@ class Loader {
       return scenes;
     }
     for (const auto& [key, v] : j->items())
-      if (key != "scenes") Report({file, "/" + key}, "unknown key " + Quote(key));
+      if (key != "scenes" && key != "layers" && key != "ignoreCollisions")
+        Report({file, "/" + key}, "unknown key " + Quote(key));
+    LayerSettings layers;
+    ReadLayers(*j, layers);
     auto list = j->find("scenes");
     if (list == j->end() || !list->is_array()) {
       Report({file, "/scenes"}, "expected a list of scene files");
@@ -743,8 +923,12 @@ class Loader {
         bool ok = false;
         Asset(file, *type, {file, ""}, &ok);
       }
+    } else if (const FileAssetKind* kind = FileAssetKind::FindByFolder(top)) {
+      bool ok = false;
+      FileAsset(file, *kind, {file, ""}, &ok);
     } else {
-      Report({file, ""}, "not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/");
+      Report({file, ""}, "not a scene, prefab, config or asset file: JSON content belongs under scenes/, prefabs/, "
+                         "configs/ or an asset folder");
     }
   }
 
@@ -759,6 +943,14 @@ class Loader {
   std::map<std::string, std::unique_ptr<DocNode>> prefabs_;
   std::vector<std::string> stack_;
   std::unordered_map<std::string, AssetEntry> checkedAssets_, builtAssets_;
+  struct FileEntry {
+    const FileAssetKind* kind = nullptr;
+    std::shared_ptr<void> value;
+    bool ok = false;
+  };
+  std::unordered_map<std::string, FileEntry> files_;
+  bool layersRead_ = false;
+  LayerMask::Names layers_ = LayerMask::BuiltinNames();
   std::set<std::string> checkedTemplates_;
   std::unordered_map<const DocNode*, GameObject*> built_;
   std::unordered_map<const DocComponent*, Component*> builtComponents_;
@@ -766,6 +958,14 @@ class Loader {
 };
 
 Content::Content(std::filesystem::path root) : root_(std::move(root)) { RegisterBuiltinValues(); }
+
+LayerSettings Content::Layers(Problems& problems) const {
+  Loader l(*this);
+  LayerSettings settings;
+  if (auto j = l.ReadJson("build.json", {"build.json", ""}); j && j->is_object()) l.ReadLayers(*j, settings);
+  problems.insert(problems.end(), l.problems.begin(), l.problems.end());
+  return settings;
+}
 
 std::vector<std::string> Content::BuildScenes(Problems& problems) const {
   Loader l(*this);
@@ -805,6 +1005,9 @@ Problems Content::BuildScene(const std::string& file, Scene& scene) const {
   auto root = l.ParseScene(file);
   if (root) l.ConvertFields(*root);
   if (!root || !l.problems.empty()) return l.problems;
+  // The scene runs with the layer names it was written against, so code that
+  // asks for a layer by name finds the one the objects are on.
+  LayerMask::SetNames(l.LayerNames());
   l.BuildScene(*root, scene);
   return l.problems;
 }
@@ -834,6 +1037,15 @@ std::shared_ptr<const void> Content::LoadAsset(const std::string& file, const Re
   auto value = l.Asset(file, type, {file, ""}, &ok);
   problems.insert(problems.end(), l.problems.begin(), l.problems.end());
   return ok ? value : nullptr;
+}
+
+std::shared_ptr<void> Content::LoadFileAsset(const std::string& file, const FileAssetKind& kind,
+                                             Problems& problems) const {
+  Loader l(*this);
+  bool ok = false;
+  auto value = l.FileAsset(file, kind, {file, ""}, &ok);
+  problems.insert(problems.end(), l.problems.begin(), l.problems.end());
+  return ok ? std::const_pointer_cast<void>(value) : nullptr;
 }
 
 GameObject* Content::LoadTemplate(const std::string& file, Problems& problems) const {

@@ -1,7 +1,10 @@
 #pragma once
 // The game's data folder: scenes, prefabs and configs in JSON.
 //
-//   build.json          {"scenes": ["scenes/first.json", "scenes/level_01.json"]}  (build order)
+//   build.json          {"scenes": ["scenes/first.json", "scenes/level_01.json"],   (build order)
+//                        "layers": {"Enemy": 7, "Dead": 8},                          (the game's layers, 6..31)
+//                        "ignoreCollisions": [["Dead", "Dead"]]}                     (layer pairs that never collide)
+//   materials/, sounds/, animation/, meshes/   asset files: {"type": "Material", ...} (see FileAssetKind)
 //   scenes/NAME.json    {"objects": [OBJECT, ...]}
 //   prefabs/NAME.json   OBJECT (the prefab's root)
 //   configs/NAME.json   {"type": "ShopConfig", "field": value, ...}  (fields left out keep their presets)
@@ -33,14 +36,23 @@
 #include "engine/assets/problem.h"
 #include "engine/assets/value_converter.h"
 #include "engine/core/engine.h"
+#include "engine/core/layers.h"
 
 namespace engine::assets {
+
+// The layer table and collision matrix of build.json.
+struct LayerSettings {
+  LayerMask::Names names = LayerMask::BuiltinNames();
+  std::vector<std::pair<int, int>> ignoredCollisions;
+};
 
 class Content {
  public:
   explicit Content(std::filesystem::path root);
   const std::filesystem::path& root() const { return root_; }
 
+  // The layers of build.json (the engine's own alone when it names none).
+  LayerSettings Layers(Problems& problems) const;
   // The scene files of build.json, in build order.
   std::vector<std::string> BuildScenes(Problems& problems) const;
   // Checks one file, named relative to the folder; its kind follows its folder.
@@ -66,6 +78,17 @@ class Content {
     }
     return std::static_pointer_cast<const T>(LoadAsset(file, *type, problems));
   }
+  // An asset file of kind T (a material, a sound, the mixer) on its own; null with problems.
+  template <class T>
+  std::shared_ptr<T> LoadFileAsset(const std::string& file, Problems& problems) const {
+    const FileAssetKind* kind = FileAssetKind::Find(typeid(T));
+    if (!kind) {
+      problems.push_back({file, "", "no asset kind is registered for this type"});
+      return nullptr;
+    }
+    return std::static_pointer_cast<T>(LoadFileAsset(file, *kind, problems));
+  }
+  std::shared_ptr<void> LoadFileAsset(const std::string& file, const FileAssetKind& kind, Problems& problems) const;
   // The prefab built once per engine in its template scene; null with problems.
   GameObject* LoadTemplate(const std::string& file, Problems& problems) const;
 
@@ -74,6 +97,12 @@ class Content {
   std::filesystem::path root_;
   // Built templates, per engine: a template from a dead engine reads empty.
   mutable std::unordered_map<std::string, Ref<GameObject>> templates_;
+  // Asset files built without problems, shared by every later load.
+  struct FileAsset {
+    const FileAssetKind* kind = nullptr;
+    std::shared_ptr<void> value;
+  };
+  mutable std::unordered_map<std::string, FileAsset> fileAssets_;
 };
 
 }  // namespace engine::assets

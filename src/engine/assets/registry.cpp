@@ -7,7 +7,8 @@ namespace engine::assets {
 void CheckUniqueName(const ComponentType& type) {
   for (const ComponentType* other : ComponentType::All())
     if (other != &type && other->name() == type.name()) {
-      Log::Error("Two component classes are named {}; content names the first one registered", type.name());
+      Log::Error("Two component classes are named {} ({} and {}); content names each by its namespaced name",
+                 type.name(), other->qualifiedName(), type.qualifiedName());
       return;
     }
 }

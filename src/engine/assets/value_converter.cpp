@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/core/layers.h"
 #include "engine/core/transform.h"
 
 namespace engine::assets {
@@ -80,7 +81,85 @@ bool ReadColor(const nlohmann::json& v, Color& c) {
   return false;
 }
 
+std::vector<std::unique_ptr<FileAssetKind>>& Kinds() {
+  static std::vector<std::unique_ptr<FileAssetKind>> kinds;
+  return kinds;
+}
+
+// A layer mask is a list of layer names; raw bit numbers would break when the
+// table changes.
+bool ConvertLayerMask(const nlohmann::json& v, void* out, ConvertContext& ctx, const std::string& p) {
+  if (!v.is_array()) {
+    ctx.Report(p, "wrong value type: expected a list of layer names, got " + JsonTypeName(v));
+    return false;
+  }
+  int mask = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const std::string at = p + "/" + std::to_string(i);
+    if (!v[i].is_string()) {
+      ctx.Report(at, "wrong value type: expected a layer name, got " + JsonTypeName(v[i]));
+      ok = false;
+      continue;
+    }
+    const int layer = ctx.NameToLayer(v[i].get_ref<const std::string&>());
+    if (layer < 0) {
+      ctx.Report(at, "unknown layer \"" + v[i].get<std::string>() + "\"");
+      ok = false;
+      continue;
+    }
+    mask |= 1 << layer;
+  }
+  if (ok && out) *static_cast<LayerMask*>(out) = LayerMask(mask);
+  return ok;
+}
+
 }  // namespace
+
+int ConvertContext::NameToLayer(std::string_view name) { return LayerMask::NameToLayer(name); }
+
+const FileAssetKind* FileAssetKind::Find(std::string_view type) {
+  for (const auto& k : Kinds())
+    if (k->type == type) return k.get();
+  return nullptr;
+}
+const FileAssetKind* FileAssetKind::FindByFolder(std::string_view folder) {
+  for (const auto& k : Kinds())
+    if (k->folder == folder) return k.get();
+  return nullptr;
+}
+const FileAssetKind* FileAssetKind::Find(const std::type_info& t) {
+  for (const auto& k : Kinds())
+    if (*k->cpp == t) return k.get();
+  return nullptr;
+}
+void FileAssetKind::Register(FileAssetKind kind) {
+  for (auto& k : Kinds())
+    if (k->type == kind.type) {
+      *k = std::move(kind);
+      return;
+    }
+  Kinds().push_back(std::make_unique<FileAssetKind>(std::move(kind)));
+}
+
+bool CheckMembers(const nlohmann::json& j, std::initializer_list<std::string_view> known, ConvertContext& ctx,
+                  const std::string& what) {
+  if (!j.is_object()) {
+    ctx.Report("", "wrong value type: expected an object (" + what + "), got " + JsonTypeName(j));
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [key, member] : j.items()) {
+    if (key == "type") continue;
+    bool found = false;
+    for (auto k : known) found |= k == key;
+    if (!found) {
+      ctx.Report("/" + key, "unknown field \"" + key + "\" of " + what);
+      ok = false;
+    }
+  }
+  return ok;
+}
 
 std::string JsonTypeName(const nlohmann::json& value) {
   switch (value.type()) {
@@ -208,6 +287,7 @@ void RegisterBuiltinValues() {
                                         return true;
                                       }});
   Converters::Ensure<std::vector<AssetPath>>();
+  Converters::Add(typeid(LayerMask), {"a list of layer names", ConvertLayerMask});
   Converters::Ensure<Ref<GameObject>>();
   Converters::Ensure<std::vector<Ref<GameObject>>>();
   Converters::Ensure<Ref<Transform>>();

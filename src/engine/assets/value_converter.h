@@ -52,6 +52,20 @@ class ConvertContext {
   virtual const DocNode* TemplateDoc(const std::string& file, const std::string& jsonPath) = 0;
   // The template built in the engine's template scene (building only).
   virtual GameObject* TemplateObject(const std::string& file) = 0;
+  // An asset file of `kind` (a material, a sound...), checked, and built when
+  // building. Null with problems or while only checking.
+  virtual std::shared_ptr<const void> FileAsset(const std::string& file, const struct FileAssetKind& kind,
+                                                const std::string& jsonPath, bool* ok) {
+    (void)file;
+    (void)kind;
+    (void)jsonPath;
+    *ok = false;
+    return nullptr;
+  }
+  // The object whose component's field is being read (null for configs and assets).
+  virtual const DocNode* Owner() { return nullptr; }
+  // The layer of `name` in the content's layer table, -1 when there is none.
+  virtual int NameToLayer(std::string_view name);
 };
 
 using ConvertFn = std::function<bool(const nlohmann::json& value, void* out, ConvertContext& ctx,
@@ -100,6 +114,29 @@ class Converters {
   template <class T>
   static void Ensure();
 };
+
+// An asset kind with files of its own under one folder (materials/, sounds/...):
+// a JSON object whose "type" names the kind. `read` checks the file's members
+// (out is null) or builds the asset into *out; problems go to the context,
+// whose pointers are inside the asset file.
+struct FileAssetKind {
+  std::string type;    // "Material"
+  std::string folder;  // "materials"
+  const std::type_info* cpp = nullptr;
+  std::function<bool(const nlohmann::json& file, std::shared_ptr<void>* out, ConvertContext& ctx)> read;
+
+  static const FileAssetKind* Find(std::string_view type);
+  static const FileAssetKind* FindByFolder(std::string_view folder);
+  static const FileAssetKind* Find(const std::type_info& t);
+  static void Register(FileAssetKind kind);
+};
+
+// Registers an asset kind of class T: fields of type std::shared_ptr<const T>
+// (and std::shared_ptr<T>) then take a file name of that folder. `read`
+// checks the file and makes the asset (left null when it has problems).
+template <class T>
+void RegisterFileAsset(std::string type, std::string folder,
+                       std::function<bool(const nlohmann::json& file, std::shared_ptr<T>& out, ConvertContext& ctx)> read);
 
 // Converts an object's members into a record (used by records and assets).
 bool ConvertRecordObject(const RecordType& type, const nlohmann::json& value, void* out, ConvertContext& ctx,
@@ -316,6 +353,64 @@ void Converters::Ensure() {
   // Anything else must be registered by name (builtins, enums, records);
   // a field without a converter is reported when content tries to set it.
 }
+
+template <class T>
+void RegisterFileAsset(std::string type, std::string folder,
+                       std::function<bool(const nlohmann::json& file, std::shared_ptr<T>& out, ConvertContext& ctx)> read) {
+  FileAssetKind kind;
+  kind.type = type;
+  kind.folder = folder;
+  kind.cpp = &typeid(T);
+  kind.read = [read](const nlohmann::json& j, std::shared_ptr<void>* out, ConvertContext& ctx) {
+    std::shared_ptr<T> value;
+    const bool ok = read(j, value, ctx);
+    if (out) *out = std::const_pointer_cast<void>(std::static_pointer_cast<const void>(value));
+    return ok && value;
+  };
+  FileAssetKind::Register(kind);
+  const FileAssetKind* stored = FileAssetKind::Find(typeid(T));
+  const std::string expected = "a " + type + " file under " + folder + "/";
+  auto convert = [stored, expected](const nlohmann::json& v, std::shared_ptr<const void>* out, ConvertContext& ctx,
+                                    const std::string& p) {
+    if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) {
+      if (out) out->reset();
+      return true;
+    }
+    if (!v.is_string()) {
+      ctx.Report(p, "wrong value type: expected " + expected + ", got " + JsonTypeName(v));
+      return false;
+    }
+    bool ok = false;
+    auto asset = ctx.FileAsset(v.get<std::string>(), *stored, p, &ok);
+    if (out) *out = asset;
+    return ok;
+  };
+  Converters::Add(typeid(std::shared_ptr<const T>),
+                  {expected, [convert](const nlohmann::json& v, void* out, ConvertContext& ctx, const std::string& p) {
+                     std::shared_ptr<const void> asset;
+                     const bool ok = convert(v, out ? &asset : nullptr, ctx, p);
+                     if (out) *static_cast<std::shared_ptr<const T>*>(out) = std::static_pointer_cast<const T>(asset);
+                     return ok;
+                   }});
+  // Engine fields that hold a mutable pointer share the loaded asset all the same.
+  Converters::Add(typeid(std::shared_ptr<T>),
+                  {expected, [convert](const nlohmann::json& v, void* out, ConvertContext& ctx, const std::string& p) {
+                     std::shared_ptr<const void> asset;
+                     const bool ok = convert(v, out ? &asset : nullptr, ctx, p);
+                     if (out)
+                       *static_cast<std::shared_ptr<T>*>(out) =
+                           std::const_pointer_cast<T>(std::static_pointer_cast<const T>(asset));
+                     return ok;
+                   }});
+  Converters::Ensure<std::vector<std::shared_ptr<const T>>>();
+  Converters::Ensure<std::vector<std::shared_ptr<T>>>();
+}
+
+// Reads the members of a file asset's object through a record-like table:
+// each member's converter by name; unknown members and a missing "type" are
+// reported. For asset readers that keep their own parsing simple.
+bool CheckMembers(const nlohmann::json& j, std::initializer_list<std::string_view> known, ConvertContext& ctx,
+                  const std::string& what);
 
 // Registers the converters of the plain value types (numbers, text, vectors,
 // colours, file references). Idempotent.

@@ -16,6 +16,21 @@ float AudioMixerGroup::Gain() const {
   return g;
 }
 
+namespace {
+std::shared_ptr<AudioMixer>& SharedSlot() {
+  static std::shared_ptr<AudioMixer> mixer;
+  return mixer;
+}
+}  // namespace
+
+void AudioMixer::SetShared(std::shared_ptr<AudioMixer> mixer) { SharedSlot() = std::move(mixer); }
+const std::shared_ptr<AudioMixer>& AudioMixer::Shared() { return SharedSlot(); }
+std::shared_ptr<AudioMixerGroup> AudioMixer::SharedDefaultGroup() {
+  const auto& m = SharedSlot();
+  if (!m) return nullptr;
+  return m->defaultGroup ? m->defaultGroup : m->master();
+}
+
 AudioMixer::AudioMixer(std::string name) : name_(std::move(name)) {
   groups_.push_back(std::make_shared<AudioMixerGroup>("Master", nullptr));
 }

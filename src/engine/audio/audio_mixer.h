@@ -41,6 +41,18 @@ class AudioMixer {
   std::shared_ptr<AudioMixerGroup> AddGroup(std::string name, const std::shared_ptr<AudioMixerGroup>& parent = nullptr);
   std::shared_ptr<AudioMixerGroup> FindGroup(std::string_view name) const;
 
+  // Where sources that name no group play (the master when none is set).
+  std::shared_ptr<AudioMixerGroup> defaultGroup;
+
+  // The content file of the game's mixer.
+  static constexpr const char* kGameFile = "mixers/game.json";
+  // The game's one mixer, so one exposed parameter reaches every sound.
+  // Sources without a group of their own play through its default group.
+  static void SetShared(std::shared_ptr<AudioMixer> mixer);
+  static const std::shared_ptr<AudioMixer>& Shared();
+  // The shared mixer's default group, or none.
+  static std::shared_ptr<AudioMixerGroup> SharedDefaultGroup();
+
   // Exposes the group's volume under `parameter`.
   void ExposeVolume(std::string parameter, std::shared_ptr<AudioMixerGroup> group);
   // False for a name that is not exposed (nothing changes).

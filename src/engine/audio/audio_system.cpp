@@ -66,7 +66,7 @@ void AudioSystem::Take(Voice& v, const AudioSource& s) {
   // A rate of zero or less would never end; keep a small forward rate.
   v.pitch = std::clamp(std::isfinite(s.pitch) ? s.pitch : 1.0f, 0.01f, 3.0f);
   v.loop = !v.oneShot && s.loop;
-  v.group = s.outputAudioMixerGroup;
+  v.group = s.outputAudioMixerGroup ? s.outputAudioMixerGroup : AudioMixer::SharedDefaultGroup();
 }
 
 unsigned long long AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale,

@@ -2,9 +2,18 @@
 
 #include "engine/assets/registry.h"
 #include "engine/camera/camera.h"
+#include "engine/camera/virtual_camera.h"
 
 namespace engine {
 
-void RegisterCameraTypes() { assets::RegisterComponent<Camera>(); }
+void RegisterCameraTypes() {
+  using namespace assets;
+  if (Converters::Has(typeid(BlendStyle))) return;
+  RegisterBuiltinValues();
+  RegisterEnum<BlendStyle>({{"Cut", BlendStyle::Cut}, {"EaseInOut", BlendStyle::EaseInOut}, {"Linear", BlendStyle::Linear}});
+  RegisterComponent<Camera>();
+  RegisterComponent<VirtualCamera>();
+  RegisterComponent<CameraBrain>();
+}
 
 }  // namespace engine

@@ -80,10 +80,32 @@ const ComponentType* ComponentType::FindByName(std::string_view name) {
   return nullptr;
 }
 
-std::string UnqualifiedTypeName(const std::type_info& t) {
+const ComponentType* ComponentType::FindForContent(std::string_view name,
+                                                   std::vector<const ComponentType*>* ambiguous) {
+  for (const ComponentType* t : Registry())
+    if (t->qualifiedName() == name) return t;
+  const ComponentType* found = nullptr;
+  std::vector<const ComponentType*> all;
+  for (const ComponentType* t : Registry())
+    if (t->name() == name) {
+      if (!found) found = t;
+      all.push_back(t);
+    }
+  if (all.size() > 1) {
+    if (ambiguous) *ambiguous = std::move(all);
+    return nullptr;
+  }
+  return found;
+}
+
+std::string QualifiedTypeName(const std::type_info& t) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-  std::string name = (status == 0 && full) ? full.get() : t.name();
+  return (status == 0 && full) ? std::string(full.get()) : std::string(t.name());
+}
+
+std::string UnqualifiedTypeName(const std::type_info& t) {
+  std::string name = QualifiedTypeName(t);
   // Drop namespaces, but not the ones inside template arguments.
   int depth = 0;
   std::size_t cut = 0;

@@ -94,6 +94,8 @@ class ComponentType {
   static const ComponentType& Of();
 
   const std::string& name() const { return name_; }
+  // With its namespaces ("Template::Scripts::DI::MonoDI").
+  const std::string& qualifiedName() const { return qualifiedName_; }
   const std::type_info& type() const { return *type_; }
   unsigned hooks() const { return hooks_; }
   bool isScript() const { return script_; }    // derives from MonoBehaviour
@@ -127,6 +129,11 @@ class ComponentType {
   // All types built so far, for registries by name.
   static const std::vector<const ComponentType*>& All();
   static const ComponentType* FindByName(std::string_view name);
+  // The type content means by `name`: its qualified name, or its class name
+  // when no other registered class shares it. Null when nothing matches, or
+  // when several do (then `ambiguous` lists them).
+  static const ComponentType* FindForContent(std::string_view name,
+                                             std::vector<const ComponentType*>* ambiguous = nullptr);
 
  private:
   template <class, class>
@@ -140,6 +147,7 @@ class ComponentType {
   static const ComponentType* NearestRegisteredBase(const std::type_info& t);
 
   std::string name_;
+  std::string qualifiedName_;
   const std::type_info* type_ = nullptr;
   unsigned hooks_ = 0;
   bool script_ = false;
@@ -159,6 +167,7 @@ class ComponentType {
 };
 
 std::string UnqualifiedTypeName(const std::type_info& t);
+std::string QualifiedTypeName(const std::type_info& t);
 
 namespace detail {
 template <class M>
@@ -253,6 +262,7 @@ ComponentType ComponentType::Build() {
   ComponentType t;
   t.type_ = &typeid(T);
   t.name_ = UnqualifiedTypeName(typeid(T));
+  t.qualifiedName_ = QualifiedTypeName(typeid(T));
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     t.factory_ = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
   } else {

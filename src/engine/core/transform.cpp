@@ -39,10 +39,31 @@ Vector3 QuaternionToEuler(const Quaternion& q) {
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Changed() {
+  ++version_;
+  // Below a dirty transform everything is dirty already, and a dirty one has
+  // moved on from the version its last reader saw.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->Changed();
+}
+
+void Transform::Refresh() const {
+  const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1), localScale_);
+  if (parent_) {
+    const WorldPose& up = parent_->World();
+    world_.matrix = up.matrix * local;
+    world_.position = Vector3(up.matrix * glm::vec4(localPosition_, 1));
+    world_.rotation = glm::normalize(up.rotation * localRotation_);
+    world_.scale = up.scale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  dirty_ = false;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -52,17 +73,12 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return Vector3(worldToLocalMatrix() * glm::vec4(p, 1));
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-void Transform::position(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::position(const Vector3& p) { localPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
 void Transform::rotation(const Quaternion& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Changed();
 }
-
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
   Vector3 dir = target - position();
@@ -81,12 +97,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
   parent_ = newParent;
   if (newParent) newParent->children_.push_back(this);
+  Changed();
   if (worldPositionStays) {
     position(pos);
     rotation(rot);
     const Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
-    localScale_ = Vector3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                          ps.z != 0 ? scale.z / ps.z : scale.z);
+    localScale(Vector3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z));
   }
   gameObject().ParentChanged(old ? &old->gameObject() : nullptr);
 }

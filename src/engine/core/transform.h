@@ -4,6 +4,7 @@
 // in the engine's Z, then X, then Y order.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -19,27 +20,44 @@ Vector3 QuaternionToEuler(const Quaternion& q);  // each angle in [0, 360)
 class Transform final : public Component {
  public:
   Vector3 localPosition() const { return localPosition_; }
-  void localPosition(const Vector3& p) { localPosition_ = p; }
+  void localPosition(const Vector3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void localRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  void localRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   Vector3 localScale() const { return localScale_; }
-  void localScale(const Vector3& s) { localScale_ = s; }
+  void localScale(const Vector3& s) {
+    localScale_ = s;
+    Changed();
+  }
   Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
-  void localEulerAngles(const Vector3& e) { localRotation_ = EulerToQuaternion(e); }
+  void localEulerAngles(const Vector3& e) {
+    localRotation_ = EulerToQuaternion(e);
+    Changed();
+  }
 
-  Vector3 position() const;
+  // The world pose is kept from the last read until this transform or a
+  // parent changes, so reading an unchanged one is a load.
+  Vector3 position() const { return World().position; }
   void position(const Vector3& p);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return World().rotation; }
   void rotation(const Quaternion& q);
   Vector3 eulerAngles() const { return QuaternionToEuler(rotation()); }
   void eulerAngles(const Vector3& e) { rotation(EulerToQuaternion(e)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return World().scale; }
+  // Changes each time the world pose may have changed (this transform's or a
+  // parent's); equal values mean the same pose. Lets a system skip unmoved objects.
+  std::uint64_t poseVersion() const { return version_; }
 
   Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
   Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
   Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
 
-  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 localToWorldMatrix() const { return World().matrix; }
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -70,6 +88,23 @@ class Transform final : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  struct WorldPose {
+    glm::mat4 matrix{1};
+    Vector3 position{0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1};
+  };
+  // Marks this transform and every child below it as needing a new world pose.
+  void Changed();
+  const WorldPose& World() const {
+    if (dirty_) Refresh();
+    return world_;
+  }
+  void Refresh() const;
+  mutable WorldPose world_;
+  mutable bool dirty_ = true;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

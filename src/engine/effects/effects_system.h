@@ -11,10 +11,12 @@ namespace engine {
 class Engine;
 class ParticleSystem;
 class TrailRenderer;
+class LineRenderer;
 
 struct EffectsSystem {
   std::vector<ParticleSystem*> particles;
   std::vector<TrailRenderer*> trails;
+  std::vector<LineRenderer*> lines;
   static std::shared_ptr<EffectsSystem> For(Engine& engine);
 };
 

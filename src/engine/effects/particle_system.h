@@ -22,6 +22,10 @@ struct Burst {
   int count = 10;
   int cycles = 1;  // 0 repeats for the whole cycle
   float interval = 0.01f;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("time", &Burst::time).Field("count", &Burst::count).Field("cycles", &Burst::cycles).Field("interval", &Burst::interval);
+  }
 };
 
 struct Particle {

@@ -9,7 +9,9 @@ namespace {
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const std::string preamble = ShaderPreamble();
+  const char* parts[] = {preamble.c_str(), source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -24,6 +26,23 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 
 }  // namespace
+
+std::string ShaderPreamble() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const bool es = version && std::string(version).find("OpenGL ES") != std::string::npos;
+  if (!es) return "#version 330 core\n";
+  return "#version 300 es\n"
+         "precision highp float;\n"
+         "precision highp int;\n"
+         "precision highp sampler2D;\n"
+         "precision highp sampler2DShadow;\n";
+}
+
+std::vector<ShaderSources> EngineShaders() {
+  std::vector<ShaderSources> all = RendererShaders();
+  for (const ShaderSources& s : OverlayShaders()) all.push_back(s);
+  return all;
+}
 
 unsigned LinkProgram(const char* vs, const char* fs, std::string& error) {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, error);

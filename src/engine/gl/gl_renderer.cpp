@@ -21,7 +21,7 @@
 namespace engine {
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -41,7 +41,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec4 vLightPosition;
 uniform vec4 uColor;
@@ -62,10 +62,14 @@ float ShadowTerm() {
   vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   if (uShadowMode == 1) return texture(uShadowMap, p);
-  float sum = 0.0;
-  for (int y = -2; y <= 2; ++y)
-    for (int x = -2; x <= 2; ++x) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
-  return sum / 25.0;
+  // Four linear comparison taps, one texel off the centre each way: each
+  // averages a 2x2 block, so together they cover a 4x4 block.
+  vec2 d = uShadowTexel;
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+  return sum * 0.25;
 }
 
 void main() {
@@ -80,15 +84,58 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
 )";
 
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(
 void main() {}
+)";
+
+// Edge smoothing of the drawn scene (in the manner of FXAA): where the
+// luminance changes across a pixel, blend along the edge's direction. Far
+// cheaper than multisampling on a software rasteriser for the same edges.
+const char* kEdgeVertex = R"(
+void main() {
+  // One triangle over the whole target.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kEdgeFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  // Unfiltered reads for the test: most pixels stop after it.
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec4 m = texelFetch(uScene, at, 0);
+  float nw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float ne = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float sw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float se = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float lm = Luma(m.rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.0312, hi * 0.125)) {
+    fragColor = m;
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  fragColor = vec4(lb < lo || lb > hi ? a : b, m.a);
+}
 )";
 
 struct GpuMesh {
@@ -98,6 +145,8 @@ struct GpuMesh {
 
 struct DrawItem {
   const MeshRenderer* renderer;
+  PrimitiveType primitive;   // one part of the renderer's mesh
+  const Material* material;  // the part's slot
   glm::mat4 model;
   glm::mat3 normalMatrix;
   float distance;  // along the camera's forward axis
@@ -107,8 +156,13 @@ struct DrawItem {
 
 }  // namespace
 
+std::vector<ShaderSources> RendererShaders() {
+  return {{"lit", kLitVertex, kLitFragment}, {"depth", kDepthVertex, kDepthFragment}, {"edge", kEdgeVertex, kEdgeFragment}};
+}
+
 struct GLRenderer::State {
-  GLuint lit = 0, depth = 0;
+  GLuint lit = 0, depth = 0, edge = 0;
+  GLint edgeScene = -1, edgeTexel = -1;
   struct {
     GLint model, normalMatrix, viewProjection, lightViewProjection, normalBias, color, lightTravel, lightColor,
         ambientSky, ambientGround, shadowMode, shadowStrength, shadowTexel, premultiply, opaque, shadowMap;
@@ -118,39 +172,68 @@ struct GLRenderer::State {
 
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
+  // What the shadow map holds: it is drawn again only when one of these moves.
+  struct Caster {
+    const MeshRenderer* renderer;
+    PrimitiveType primitive;
+    glm::mat4 model;
+    bool operator==(const Caster& o) const {
+      return renderer == o.renderer && primitive == o.primitive && model == o.model;
+    }
+  };
+  std::vector<Caster> casters, drawnCasters;
+  glm::mat4 drawnLight{0};
+  bool shadowDrawn = false;
 
-  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  // The scene is drawn into sceneFbo, smoothed into resolveFbo by the edge
+  // filter, and the passes draw on top there; both share one depth-stencil.
+  GLuint sceneFbo = 0, sceneColor = 0, depthStencil = 0;
   GLuint resolveFbo = 0, resolveColor = 0;
-  int targetW = 0, targetH = 0, samples = 0;
+  // The smoothed scene alone, kept so that a frame whose scene did not change
+  // only draws the passes again on a copy of it.
+  GLuint smoothFbo = 0, smoothColor = 0;
+  std::vector<unsigned char> sceneKey, drawnSceneKey;
+  bool sceneKept = false;
+  GLuint edgeVao = 0;
+  int targetW = 0, targetH = 0;
   bool hasFrame = false;
   int drawCalls = 0;
 
   std::vector<DrawItem> opaque, blended;
 
   void DeleteTargets() {
-    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
-    GLuint rbs[] = {msaaColor, msaaDepth, resolveColor};
+    if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    GLuint rbs[] = {depthStencil, resolveColor, smoothColor};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
-    msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = 0;
+    sceneFbo = sceneColor = depthStencil = resolveFbo = resolveColor = smoothFbo = smoothColor = 0;
+    sceneKept = false;
     targetW = targetH = 0;
   }
 
   bool EnsureTargets(int w, int h) {
-    if (w == targetW && h == targetH && msaaFbo) return true;
+    if (w == targetW && h == targetH && sceneFbo) return true;
     DeleteTargets();
-    glGenFramebuffers(1, &msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glGenRenderbuffers(1, &msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-    glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-    const bool msaaOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    const bool sceneOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
@@ -158,9 +241,18 @@ struct GLRenderer::State {
     glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    glGenFramebuffers(1, &smoothFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo);
+    glGenRenderbuffers(1, &smoothColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, smoothColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColor);
+    const bool smoothOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!msaaOk || !resolveOk) {
+    if (!sceneOk || !resolveOk || !smoothOk) {
       Log::Error("Renderer: cannot make a {}x{} render target", w, h);
       DeleteTargets();
       return false;
@@ -176,6 +268,7 @@ struct GLRenderer::State {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
+    shadowDrawn = false;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -186,7 +279,8 @@ struct GLRenderer::State {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -230,6 +324,11 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
          loc("uNormalBias"),     loc("uColor"),        loc("uLightTravel"),    loc("uLightColor"),
          loc("uAmbientSky"),     loc("uAmbientGround"), loc("uShadowMode"),    loc("uShadowStrength"),
          loc("uShadowTexel"),    loc("uPremultiply"),  loc("uOpaque"),         loc("uShadowMap")};
+  s.edge = LinkProgram(kEdgeVertex, kEdgeFragment, err);
+  if (!s.edge) return fail(err);
+  s.edgeScene = glGetUniformLocation(s.edge, "uScene");
+  s.edgeTexel = glGetUniformLocation(s.edge, "uTexel");
+  glGenVertexArrays(1, &s.edgeVao);
   s.depthModel = glGetUniformLocation(s.depth, "uModel");
   s.depthLightViewProjection = glGetUniformLocation(s.depth, "uLightViewProjection");
 
@@ -251,9 +350,6 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
     g.count = static_cast<GLsizei>(mesh.vertices.size());
   }
   glBindVertexArray(0);
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  s.samples = std::clamp(maxSamples, 0, 4);
   r->Resize(width, height, 1);
   if (!s.EnsureTargets(r->width_, r->height_)) return fail("cannot make the render target");
   return r;
@@ -268,6 +364,8 @@ GLRenderer::~GLRenderer() {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
   }
+  if (s.edgeVao) glDeleteVertexArrays(1, &s.edgeVao);
+  if (s.edge) glDeleteProgram(s.edge);
   if (s.lit) glDeleteProgram(s.lit);
   if (s.depth) glDeleteProgram(s.depth);
 }
@@ -348,17 +446,22 @@ void GLRenderer::RenderFrame(Engine& engine) {
   s.blended.clear();
   if (ctx.camera && registry) {
     for (const MeshRenderer* r : registry->renderers()) {
-      const Material& m = r->material;
-      if (m.alphaTest() && m.color.a < m.cutoff()) continue;  // a flat colour is cut whole
-      const glm::mat4 model = r->transform().localToWorldMatrix();
-      const glm::vec3 center = glm::vec3(model[3]);
-      DrawItem item{r,
-                    model,
-                    glm::transpose(glm::inverse(glm::mat3(model))),
-                    glm::dot(center - ctx.matrices.position, ctx.matrices.forward),
-                    m.effectiveQueue(),
-                    glm::determinant(glm::mat3(model)) < 0};
-      (m.blended() ? s.blended : s.opaque).push_back(item);
+      const glm::mat4 world = r->transform().localToWorldMatrix();
+      for (const MeshRenderer::Part& part : r->Parts()) {
+        const Material& m = *part.material;
+        if (m.alphaTest() && m.color.a < m.cutoff()) continue;  // a flat colour is cut whole
+        const glm::mat4 model = world * part.local;
+        const glm::vec3 center = glm::vec3(model[3]);
+        DrawItem item{r,
+                      part.primitive,
+                      part.material,
+                      model,
+                      glm::transpose(glm::inverse(glm::mat3(model))),
+                      glm::dot(center - ctx.matrices.position, ctx.matrices.forward),
+                      m.effectiveQueue(),
+                      glm::determinant(glm::mat3(model)) < 0};
+        (m.blended() ? s.blended : s.opaque).push_back(item);
+      }
     }
     std::stable_sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
@@ -387,103 +490,184 @@ void GLRenderer::RenderFrame(Engine& engine) {
         !s.EnsureShadowMap(QualitySettings::shadowMapSize()))
       shadows = LightShadows::None;
   }
+  // Everything the scene pass reads: when it matches the last drawn frame's,
+  // the kept picture is reused and only the passes draw again.
+  s.sceneKey.clear();
+  auto put = [&s](const auto& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    s.sceneKey.insert(s.sceneKey.end(), b, b + sizeof(v));
+  };
+  put(width_);
+  put(height_);
+  put(ctx.camera != nullptr);
+  put(ctx.matrices.viewProjection());
+  put(lightViewProjection);
+  put(travel);
+  put(shadows);
+  put(RenderSettings::skyColor);
+  put(RenderSettings::ambientSkyColor);
+  put(RenderSettings::ambientGroundColor);
+  if (light) {
+    put(light->color);
+    put(light->intensity);
+    put(light->shadowStrength);
+  }
+  for (const auto* list : {&s.opaque, &s.blended})
+    for (const DrawItem& it : *list) {
+      const MeshRenderer& r = *it.renderer;
+      const Material& m = *it.material;
+      put(it.renderer);
+      put(it.material);
+      put(it.model);
+      put(it.primitive);
+      put(r.castShadows);
+      put(r.receiveShadows);
+      put(m.color);
+      put(it.queue);
+      put(m.srcBlend());
+      put(m.dstBlend());
+      put(m.zWrite());
+      put(m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
+    }
+  const bool sceneSame = s.sceneKept && s.sceneKey == s.drawnSceneKey;
+  if (sceneSame) shadows = LightShadows::None;  // nothing of the scene is drawn
+
   if (shadows != LightShadows::None) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glViewport(0, 0, s.shadowSize, s.shadowSize);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // quads and planes cast from either side
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(s.depth);
-    glUniformMatrix4fv(s.depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    for (const DrawItem& it : s.opaque) {
-      if (!it.renderer->castShadows) continue;
-      glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
-      s.Draw(it.renderer->primitive);
+    s.casters.clear();
+    for (const DrawItem& it : s.opaque)
+      if (it.renderer->castShadows) s.casters.push_back({it.renderer, it.primitive, it.model});
+    // Static casters under a still light leave the map as it is.
+    if (!s.shadowDrawn || s.casters != s.drawnCasters || lightViewProjection != s.drawnLight) {
+      glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+      glViewport(0, 0, s.shadowSize, s.shadowSize);
+      glDisable(GL_BLEND);
+      glEnable(GL_DEPTH_TEST);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+      glDisable(GL_CULL_FACE);  // quads and planes cast from either side
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glUseProgram(s.depth);
+      glUniformMatrix4fv(s.depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+      for (const State::Caster& c : s.casters) {
+        glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(c.model));
+        s.Draw(c.primitive);
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      std::swap(s.casters, s.drawnCasters);
+      s.drawnLight = lightViewProjection;
+      s.shadowDrawn = true;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  // Scene pass.
-  glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFbo);
-  glViewport(0, 0, width_, height_);
-  const glm::vec3 sky = RenderSettings::skyColor;
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (ctx.camera) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // left-handed world seen through a mirrored eye space
-    glUseProgram(s.lit);
-    const glm::mat4 vp = ctx.matrices.viewProjection();
-    glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniformMatrix4fv(s.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
-    glUniform3fv(s.u.lightTravel, 1, glm::value_ptr(travel));
-    glUniform3fv(s.u.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(s.u.ambientSky, 1, glm::value_ptr(RenderSettings::ambientSkyColor));
-    glUniform3fv(s.u.ambientGround, 1, glm::value_ptr(RenderSettings::ambientGroundColor));
-    glUniform1f(s.u.shadowStrength, light ? glm::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    const float texel = std::max(texelWorld.x, texelWorld.y);
-    // Soft shadows sample a wider footprint, so they need a larger offset.
-    glUniform1f(s.u.normalBias, texel * (shadows == LightShadows::Soft ? 2.5f : 1.0f));
-    glUniform2f(s.u.shadowTexel, 1.0f / static_cast<float>(std::max(s.shadowSize, 1)),
-                1.0f / static_cast<float>(std::max(s.shadowSize, 1)));
+  if (!sceneSame) {
+    // Scene pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    glViewport(0, 0, width_, height_);
+    const glm::vec3 sky = RenderSettings::skyColor;
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (ctx.camera) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);  // left-handed world seen through a mirrored eye space
+      glUseProgram(s.lit);
+      const glm::mat4 vp = ctx.matrices.viewProjection();
+      glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+      glUniformMatrix4fv(s.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+      const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
+      glUniform3fv(s.u.lightTravel, 1, glm::value_ptr(travel));
+      glUniform3fv(s.u.lightColor, 1, glm::value_ptr(lightColor));
+      glUniform3fv(s.u.ambientSky, 1, glm::value_ptr(RenderSettings::ambientSkyColor));
+      glUniform3fv(s.u.ambientGround, 1, glm::value_ptr(RenderSettings::ambientGroundColor));
+      glUniform1f(s.u.shadowStrength, light ? glm::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
+      const float texel = std::max(texelWorld.x, texelWorld.y);
+      // Soft shadows sample a wider footprint, so they need a larger offset.
+      glUniform1f(s.u.normalBias, texel * (shadows == LightShadows::Soft ? 2.5f : 1.0f));
+      glUniform2f(s.u.shadowTexel, 1.0f / static_cast<float>(std::max(s.shadowSize, 1)),
+                  1.0f / static_cast<float>(std::max(s.shadowSize, 1)));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+      if (s.shadowTex) {
+        const GLint filter = shadows == LightShadows::Hard ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      }
+      glUniform1i(s.u.shadowMap, 0);
+
+      auto drawItem = [&](const DrawItem& it, bool opaque) {
+        const Material& m = *it.material;
+        glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
+        glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
+        const bool receives = shadows != LightShadows::None && it.renderer->receiveShadows;
+        glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
+        glUniform1i(s.u.opaque, opaque ? 1 : 0);
+        glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
+        glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+        s.Draw(it.primitive);
+      };
+      glDisable(GL_BLEND);
+      for (const DrawItem& it : s.opaque) {
+        glDepthMask(it.material->zWrite() ? GL_TRUE : GL_FALSE);
+        drawItem(it, true);
+      }
+      glEnable(GL_BLEND);
+      for (const DrawItem& it : s.blended) {
+        const Material& m = *it.material;
+        glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+        drawItem(it, false);
+      }
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      glFrontFace(GL_CW);
+      glBindVertexArray(0);
+      glUseProgram(0);
+    }
+
+    // Smooth the scene's edges into the target the passes draw on (the
+    // interface stays sharp), keeping the scene's depth for them.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.edge);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTex);
-    if (s.shadowTex) {
-      const GLint filter = shadows == LightShadows::Hard ? GL_NEAREST : GL_LINEAR;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
-    glUniform1i(s.u.shadowMap, 0);
-
-    auto drawItem = [&](const DrawItem& it, bool opaque) {
-      const Material& m = it.renderer->material;
-      glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-      glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
-      glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
-      const bool receives = shadows != LightShadows::None && it.renderer->receiveShadows;
-      glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
-      glUniform1i(s.u.opaque, opaque ? 1 : 0);
-      glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
-      glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-      s.Draw(it.renderer->primitive);
-    };
-    glDisable(GL_BLEND);
-    for (const DrawItem& it : s.opaque) {
-      glDepthMask(it.renderer->material.zWrite() ? GL_TRUE : GL_FALSE);
-      drawItem(it, true);
-    }
-    glEnable(GL_BLEND);
-    for (const DrawItem& it : s.blended) {
-      const Material& m = it.renderer->material;
-      glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
-      drawItem(it, false);
-    }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW);
+    glBindTexture(GL_TEXTURE_2D, s.sceneColor);
+    glUniform1i(s.edgeScene, 0);
+    glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glBindVertexArray(s.edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    // Keep the smoothed scene for frames that change nothing of it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.smoothFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    std::swap(s.sceneKey, s.drawnSceneKey);
+    s.sceneKept = true;
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.smoothFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+  glViewport(0, 0, width_, height_);
 
   RunPasses(ctx);
 
-  // Resolve, then show.
+  // Show.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -29,7 +29,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in int vKind;
@@ -52,6 +52,12 @@ void main() {
   fragColor = c;
 }
 )";
+
+}  // namespace
+
+std::vector<ShaderSources> OverlayShaders() { return {{"overlay", kVertex, kFragment}}; }
+
+namespace {
 
 }  // namespace
 

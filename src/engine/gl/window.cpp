@@ -228,9 +228,11 @@ void Window::PollEvents() {
   }
 }
 
-void Window::Present(int targetFrameRate) {
-  SDL_GL_SwapWindow(impl_->window);
-  pacer_.Wait(targetFrameRate);
+void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void RunFrameLoop(Window&, const std::function<bool()>& frame, const std::function<int()>& targetFrameRate) {
+  FramePacer pacer;
+  while (frame()) pacer.Wait(targetFrameRate());
 }
 
 }  // namespace engine

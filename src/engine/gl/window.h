@@ -3,6 +3,7 @@
 // by default, resizable and high-DPI aware. It turns the close button, Ctrl+C
 // and SIGTERM into one close request, reports focus changes (the game pauses
 // while it has no focus) and forwards pointer and touch input to a listener.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,8 +73,8 @@ class Window {
   void SetListener(WindowListener* listener) { listener_ = listener; }
   // Handles pending window events and the close signals.
   void PollEvents();
-  // Shows the drawn frame, then keeps to `targetFrameRate` (<= 0: no cap).
-  void Present(int targetFrameRate);
+  // Shows the drawn frame; never waits for the next one (see RunFrameLoop).
+  void Present();
 
   bool closeRequested() const { return closeRequested_; }
   void RequestClose();
@@ -93,7 +94,12 @@ class Window {
   bool closeRequested_ = false;
   bool focused_ = true;
   bool vsync_ = false;
-  FramePacer pacer_;
 };
+
+// The desktop's host loop: calls `frame` once per frame until it returns
+// false, starting frames at most `targetFrameRate()` times a second. The wait
+// lies between frames, never inside one, so a browser build can call the same
+// callback from its animation frame instead.
+void RunFrameLoop(Window& window, const std::function<bool()>& frame, const std::function<int()>& targetFrameRate);
 
 }  // namespace engine

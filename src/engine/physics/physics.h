@@ -96,6 +96,8 @@ class Collider : public BuiltinBehaviour {
   bool hasShape_ = false;
   Vector3 lastPos_{};  // pose last given to Bullet (standalone or compound child)
   Quaternion lastRot_{0, 0, 0, 0};
+  std::uint64_t seenPose_ = ~std::uint64_t{0};
+  std::uint64_t shapePose_ = ~std::uint64_t{0};  // the pose version builtScale_ was compared at  // the transform's pose version lastPos_ was read at
   int addedLayer_ = 0;
   std::uint64_t order_ = 0;  // registration order: stable result order
 };
@@ -223,10 +225,20 @@ struct JointSpring {
   float spring = 0;
   float damper = 0;
   float targetPosition = 0;  // degrees
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("spring", &JointSpring::spring)
+        .Field("damper", &JointSpring::damper)
+        .Field("targetPosition", &JointSpring::targetPosition);
+  }
 };
 struct JointLimits {
   float min = 0;  // degrees
   float max = 0;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("min", &JointLimits::min).Field("max", &JointLimits::max);
+  }
 };
 
 // Joints sit on an object with a Rigidbody and tie it to connectedBody (or to

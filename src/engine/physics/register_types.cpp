@@ -11,6 +11,10 @@ void RegisterPhysicsTypes() {
   RegisterComponent<BoxCollider>();
   RegisterComponent<SphereCollider>();
   RegisterComponent<CapsuleCollider>();
+  RegisterRecord<JointSpring>("JointSpring");
+  RegisterRecord<JointLimits>("JointLimits");
+  RegisterComponent<HingeJoint>();
+  RegisterComponent<SpringJoint>();
 }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
 namespace engine {
-// Bodies and colliders as content names them (joints come with the fighters
-// that use them). Idempotent.
+// Bodies, colliders and joints as content names them. Idempotent.
 void RegisterPhysicsTypes();
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/world.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -217,6 +218,7 @@ void PhysicsWorld::InsertStandalone(Collider& c) {
   Quaternion q;
   ColliderPose(c, p, q);
   o->setWorldTransform(Pose(p, q));
+  c.seenPose_ = c.transform().poseVersion();
   c.lastPos_ = p;
   c.lastRot_ = q;
   c.addedLayer_ = c.gameObject().layer();
@@ -232,11 +234,14 @@ void PhysicsWorld::ExtractStandalone(Collider& c) {
 }
 
 void PhysicsWorld::SyncColliderShape(Collider& c) {
-  const Vector3 scale = c.transform().lossyScale();
+  // Runs for every collider each step: the scale is read only after a pose change.
+  const Transform& t = c.gameObject().transform();
   const glm::vec4 key = c.ShapeKey();
-  if (c.hasShape_ && key == c.builtKey_ && scale == c.builtScale_ && c.center == c.builtCenter_ &&
-      c.isTrigger == c.builtTrigger_)
-    return;
+  const bool same = c.hasShape_ && key == c.builtKey_ && c.center == c.builtCenter_ && c.isTrigger == c.builtTrigger_;
+  if (same && t.poseVersion() == c.shapePose_) return;
+  const Vector3 scale = t.lossyScale();
+  c.shapePose_ = t.poseVersion();
+  if (same && scale == c.builtScale_) return;
   const bool shapeChanged = !c.hasShape_ || key != c.builtKey_ || scale != c.builtScale_;
   if (c.isTrigger != c.builtTrigger_) attachmentsDirty_ = true;
   if (c.attached_ && c.childIndex_ >= 0) c.attached_->shapeDirty_ = true;
@@ -420,11 +425,16 @@ void PhysicsWorld::PushPoses() {
 void PhysicsWorld::PushStandalone() {
   for (Collider* c : colliders_) {
     if (!c->inWorld_) continue;
-    if (c->gameObject().layer() != c->addedLayer_) {
+    const GameObject& go = c->gameObject();
+    if (go.layer() != c->addedLayer_) {
       ExtractStandalone(*c);
       InsertStandalone(*c);
       continue;
     }
+    // An unmoved collider costs one compare: most of a level never moves.
+    const std::uint64_t version = go.transform().poseVersion();
+    if (version == c->seenPose_) continue;
+    c->seenPose_ = version;
     Vector3 p;
     Quaternion q;
     ColliderPose(*c, p, q);
@@ -534,8 +544,23 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
+  // A pair needs a body, so a trigger of no body is tested only where some
+  // body's bounds reach it: the queries below find nothing else to keep.
+  bodyBounds_.clear();
+  for (const Rigidbody* b : bodies_)
+    if (b->inWorld_ && !b->colliders_.empty())
+      if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle())
+        bodyBounds_.emplace_back(h->m_aabbMin, h->m_aabbMax);
+  auto nearBody = [&](const Collider& t) {
+    btVector3 lo, hi;
+    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+    for (const auto& [bl, bh] : bodyBounds_)
+      if (TestAabbAgainstAabb2(lo, hi, bl, bh)) return true;
+    return false;
+  };
   for (Collider* t : colliders_) {
     if (!t->isTrigger || !t->inWorld_) continue;
+    if (!t->attached_ && !nearBody(*t)) continue;
     std::vector<Collider*> found;
     if (!TouchingTrigger(*t, found)) {
       ContactCollector cb(t->standalone_.get());

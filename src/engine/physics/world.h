@@ -90,6 +90,7 @@ class PhysicsWorld {
   void DropPairsOf(Collider& c);
   bool Alive(const Collider* c) const;
   void FindTriggerPairs(std::map<PairKey, Pair>& out);
+  std::vector<std::pair<btVector3, btVector3>> bodyBounds_;  // scratch of FindTriggerPairs
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);

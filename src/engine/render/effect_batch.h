@@ -48,6 +48,21 @@ void AppendParticles(const ParticleSystemT& system, std::vector<EffectBatch>& ou
   out.push_back(std::move(b));
 }
 
+// A line through its points, in the world.
+template <class LineT>
+void AppendLine(const LineT& line, std::vector<EffectBatch>& out) {
+  const int n = line.positionCount();
+  if (n < 2) return;
+  EffectBatch b;
+  b.material = line.material.get();
+  b.ribbon.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+    b.ribbon.push_back({line.WorldPosition(i), line.WidthAt(t), line.ColorAt(t)});
+  }
+  out.push_back(std::move(b));
+}
+
 // The points of a trail at scaled time `now`, ending at the object itself.
 template <class TrailT>
 void AppendTrail(const TrailT& trail, float now, std::vector<EffectBatch>& out) {

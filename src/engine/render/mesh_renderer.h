@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/mono_behaviour.h"
+#include <memory>
+
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/render_settings.h"
 
@@ -41,16 +44,35 @@ class MeshRenderer : public BuiltinBehaviour {
   // An engine that goes away drops its scenes without deactivating them.
   ~MeshRenderer() override { OnDeactivate(); }
   PrimitiveType primitive = PrimitiveType::Cube;
-  Material material;
+  // When set, drawn instead of `primitive`; may be swapped at any time.
+  std::shared_ptr<const Mesh> mesh;
+  Material material;  // slot 0
+  std::vector<Material> additionalMaterials;  // slots 1 and up
   bool castShadows = true;
   bool receiveShadows = true;
 
-  // World-space box around the drawn primitive.
+  int materialCount() const { return 1 + static_cast<int>(additionalMaterials.size()); }
+  // A slot the renderer lacks reads as slot 0.
+  const Material& MaterialAt(int slot) const;
+  // Sets a slot, adding slots up to it as copies of slot 0.
+  void SetMaterial(int slot, const Material& m);
+
+  struct Part {
+    PrimitiveType primitive;
+    glm::mat4 local;
+    const Material* material;
+  };
+  // What is drawn: the mesh's parts, or the primitive alone.
+  std::vector<Part> Parts() const;
+
+  // World-space box around what is drawn.
   void WorldBounds(glm::vec3& min, glm::vec3& max) const;
 
   static void Describe(Schema<MeshRenderer>& s) {
     s.Field("primitive", &MeshRenderer::primitive)
+        .Field("mesh", &MeshRenderer::mesh)
         .Field("material", &MeshRenderer::material)
+        .Field("additionalMaterials", &MeshRenderer::additionalMaterials)
         .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows);
   }

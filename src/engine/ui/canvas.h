@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/core/mono_behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -69,10 +70,13 @@ class Canvas : public BuiltinBehaviour {
 };
 
 // Opacity and interactivity for an element and everything under it.
-class CanvasGroup : public BuiltinBehaviour {
+// Fade tweens reach a group's alpha.
+class CanvasGroup : public BuiltinBehaviour, public IOpacity {
  public:
   float alpha() const { return alpha_; }
   void alpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  float GetOpacity() const override { return alpha_; }
+  void SetOpacity(float a) override { alpha(a); }
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;

@@ -49,6 +49,16 @@ unsigned KindsOf(const Component& c) {
   return it->second;
 }
 
+// A world-space canvas is seen through its own camera, or the main one.
+bool ProjectThroughCamera(Camera* camera, Vector3 world, Vector2& screen) {
+  Camera* c = camera ? camera : Camera::main();
+  if (!c) return false;
+  const Vector3 p = c->WorldToScreenPoint(world);
+  if (!(p.z > 0)) return false;  // behind the camera
+  screen = Vector2(p.x, p.y);
+  return true;
+}
+
 struct Walker {
   Vector2 point;
   Canvas& canvas;
@@ -65,7 +75,9 @@ struct Walker {
     for (int i = 0; i < 4; ++i) {
       const glm::vec3 q = p.toSpace * glm::vec3(local[i], 1);
       const Vector3 w(world * glm::vec4(q.x, q.y, 0, 1));
-      if (!(*project)(canvas.worldCamera.get(), w, screen[i])) return false;
+      const bool seen = (project && *project) ? (*project)(canvas.worldCamera.get(), w, screen[i])
+                                              : ProjectThroughCamera(canvas.worldCamera.get(), w, screen[i]);
+      if (!seen) return false;
     }
     return InConvexQuad(screen, point);
   }
@@ -119,7 +131,6 @@ void EventSystem::RaycastAll(Vector2 point, std::vector<RaycastResult>& results)
   // Top first, as drawn.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Canvas& canvas = **it;
-    if (canvas.renderMode == RenderMode::WorldSpace && !worldToScreen) continue;
     hits.clear();
     Walker w{point, canvas, &worldToScreen, hits};
     const Transform* parent = canvas.transform().parent();

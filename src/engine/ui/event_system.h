@@ -50,8 +50,8 @@ class EventSystem {
   // A press taken away (a cancelled touch): no click.
   void PointerCancel(int pointerId);
 
-  // World-space canvases take part in ray casts once a projection from the
-  // world to the screen is given (the camera layer provides it).
+  // World-space canvases are projected to the screen through their canvas's
+  // camera (the main camera when it names none); this replaces that mapping.
   std::function<bool(Camera* camera, Vector3 world, Vector2& screen)> worldToScreen;
 
  private:

@@ -5,17 +5,21 @@
 #include <vector>
 
 #include "engine/core/mono_behaviour.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-class Graphic : public BuiltinBehaviour {
+// Fade tweens reach images and texts directly (their colour's alpha).
+class Graphic : public BuiltinBehaviour, public IOpacity {
  public:
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
 
   float alpha() const { return color.a; }
   void alpha(float a) { color.a = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  float GetOpacity() const override { return alpha(); }
+  void SetOpacity(float a) override { alpha(a); }
   // Colour with the alpha of the canvas groups above multiplied in.
   Color effectiveColor() const;
 
@@ -30,7 +34,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 enum FillOrigin { kOriginLeft = 0, kOriginRight = 1, kOriginBottom = 0, kOriginTop = 1 };
 enum RadialOrigin { kRadialBottom = 0, kRadialRight = 1, kRadialTop = 2, kRadialLeft = 3 };
 
-class Image : public Graphic {
+// Fill tweens reach an image's fill amount.
+class Image : public Graphic, public IFillAmount {
  public:
   // The shape or icon drawn ("" draws a plain rectangle).
   std::string sprite;
@@ -43,6 +48,8 @@ class Image : public Graphic {
   // Kept in 0..1: a bar asked to show more than full shows full, a negative
   // share shows empty.
   void fillAmount(float v);
+  float GetFillAmount() const override { return fillAmount_; }
+  void SetFillAmount(float v) override { fillAmount(v); }
 
   // The filled area as a polygon (counter-clockwise, in the element's local
   // rectangle); a Simple image or an amount of 1 gives the whole rectangle,
@@ -51,7 +58,7 @@ class Image : public Graphic {
 
   static void Describe(Schema<Image>& s) {
     s.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in content
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)

@@ -23,6 +23,15 @@ struct ColorBlock {
   float colorMultiplier = 1;
   float fadeDuration = 0.1f;
   friend bool operator==(const ColorBlock&, const ColorBlock&) = default;
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("normalColor", &ColorBlock::normalColor)
+        .Field("highlightedColor", &ColorBlock::highlightedColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor)
+        .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+        .Field("fadeDuration", &ColorBlock::fadeDuration);
+  }
 };
 
 enum class Transition { None, ColorTint };

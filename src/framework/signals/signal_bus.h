@@ -140,21 +140,23 @@ struct Receiver {
 class ActualPointerToMethod {
  public:
   ActualPointerToMethod(Receiver obj, std::shared_ptr<const MethodInfo> info)
-      : _obj(std::move(obj)), _info(std::move(info)), thunk_(_info ? _info->thunk : nullptr) {}
+      : _obj(std::move(obj)),
+        _info(std::move(info)),
+        // No receiving object or no method: never called.
+        thunk_(_info && _obj.identity ? _info->thunk : nullptr),
+        life_(_obj.life.get()) {}
 
   bool IsSame(const void* obj, const MethodInfo& info) const {
     return _obj.identity == obj && _info && _info->key == info.key;
   }
   void CallAll(const void* data) const {
-    // No receiving object or no method: never called. Destroyed receiver:
-    // skipped silently, its entry stays until it is unsubscribed.
-    if (!_obj.identity || !thunk_) return;
-    if (_obj.life && !_obj.life->alive) return;
-    const MethodInfo* info = _info.get();
+    // Destroyed receiver: skipped silently, its entry stays until it is
+    // unsubscribed.
+    if (!thunk_ || (life_ && !life_->alive)) return;
     try {
-      thunk_(*info, _obj.self, data);
+      thunk_(*_info, _obj.self, data);
     } catch (...) {
-      LogHandlerError(*info);
+      LogHandlerError(*_info);
     }
   }
   const Receiver& receiver() const { return _obj; }
@@ -166,6 +168,7 @@ class ActualPointerToMethod {
   Receiver _obj;
   std::shared_ptr<const MethodInfo> _info;
   MethodInfo::Thunk thunk_;
+  const engine::Life* life_;  // _obj.life's, read on every call
 };
 
 class SignalBus final : public IDisposable {
@@ -217,12 +220,16 @@ class SignalBus final : public IDisposable {
   SignalBus& Fire(const T& data) {
     const SignalType type = SignalType::Of<T>();
     List& list = ListOf(type);
+    const std::size_t n = list.entries.size();
+    if (n == 0) return *this;
     Delivery delivery(*this, list);
     // The walk is over the live list: a change of it during the walk ends the
-    // delivery with an error to the firer, checked as the walk moves on.
-    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    // delivery with an error to the firer, checked before the next entry is
+    // read, so the list's storage and length hold while it goes on.
+    const ActualPointerToMethod* entries = list.entries.data();
+    for (std::size_t i = 0; i < n; ++i) {
       T fresh = data;
-      list.entries[i].CallAll(&fresh);
+      entries[i].CallAll(&fresh);
       delivery.CheckUnchanged(type);
     }
     return *this;

@@ -1,6 +1,7 @@
 #pragma once
 // The fighter's tuning records: plain data assets under content/configs/.
 // Member initialisers are the values a newly created asset holds.
+#include "engine/core/layers.h"
 #include "engine/core/transform.h"
 
 // Sizes of the fighter's three interaction zones, in world units.
@@ -30,7 +31,7 @@ struct MoveControllerConfig {
   float maxRotation = 0;
   float maxSpeed = 0;
   float delay = 0.4f;  // seconds between hop decisions
-  int layerToJump = 0;
+  engine::LayerMask layerToJump;  // content names the layers
   engine::Vector3 jumpOffsetGizmos{};
   float jumpRangeGizmos = 0;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/mono_behaviour.h"
 #include "engine/core/transform.h"
 #include "game/units/configs.h"
@@ -17,8 +18,8 @@ class InteractZoneController : public engine::MonoBehaviour {
  public:
   std::shared_ptr<const ::GizmosConfig> gizmosConfig;
   bool isShooting = false;
-  int layerToAttack = 0;
-  int layerToStop = 0;
+  engine::LayerMask layerToAttack;  // content names the layers
+  engine::LayerMask layerToStop;
 
   // Before the first frame: the zone offsets for the fighter's side.
   void Start() override;

@@ -48,8 +48,17 @@ struct OtherConfig {
   }
 };
 
+// A test asset kind with files of its own (swatches/*.json), and a second one.
+struct Swatch {
+  engine::Color color{0, 0, 0, 1};
+  int reads = 0;
+};
+struct Tune {};
+
 class Probe : public engine::MonoBehaviour {
  public:
+  engine::LayerMask mask;
+  std::shared_ptr<const Swatch> swatch;
   bool flag = false;
   int count = 0;
   float speed = 0;
@@ -72,7 +81,9 @@ class Probe : public engine::MonoBehaviour {
   void Awake() override { awakeSawCount = count; }
 
   static void Describe(engine::Schema<Probe>& s) {
-    s.Field("flag", &Probe::flag)
+    s.Field("mask", &Probe::mask)
+        .Field("swatch", &Probe::swatch)
+        .Field("flag", &Probe::flag)
         .Field("count", &Probe::count)
         .Field("speed", &Probe::speed)
         .Field("label", &Probe::label)
@@ -102,6 +113,8 @@ class Sealed : public engine::MonoBehaviour {
   static void Describe(engine::Schema<Sealed>& s) { s.Field("opaque", &Sealed::opaque); }
 };
 
+int swatchBuilds = 0;
+
 class ContentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -112,6 +125,19 @@ class ContentTest : public ::testing::Test {
     RegisterRecord<Entry>("Entry");
     RegisterRecord<ProbeConfig>("ProbeConfig", true);
     RegisterRecord<OtherConfig>("OtherConfig", true);
+    RegisterFileAsset<Swatch>("Swatch", "swatches",
+                              [](const nlohmann::json& j, std::shared_ptr<Swatch>& out, ConvertContext& ctx) {
+                                out = std::make_shared<Swatch>();
+                                bool ok = CheckMembers(j, {"color"}, ctx, "Swatch");
+                                if (auto c = j.find("color"); c != j.end())
+                                  ok &= Converters::Find(typeid(engine::Color))->convert(*c, &out->color, ctx, "/color");
+                                out->reads = ++swatchBuilds;
+                                return ok;
+                              });
+    RegisterFileAsset<Tune>("Tune", "tunes", [](const nlohmann::json&, std::shared_ptr<Tune>& out, ConvertContext&) {
+      out = std::make_shared<Tune>();
+      return true;
+    });
     RegisterComponent<Probe>();
     RegisterComponent<Sealed>();
   }
@@ -124,6 +150,8 @@ class ContentTest : public ::testing::Test {
     return problems;
   }
   GameObject* Find(std::string_view name) { return engine.activeScene().FindByName(name); }
+
+  ContentTest() { dir.Write("build.json", R"({"scenes": [], "layers": {"Enemy": 7, "Dead": 8}})"); }
 
   testing_support::TempContent dir;
   Content content{dir.root()};
@@ -157,7 +185,7 @@ TEST_F(ContentTest, SceneBuildsObjectsComponentsAndEveryKindOfValue) {
   GameObject* root = Find("Root");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->tag(), "Door");
-  EXPECT_EQ(root->layer(), 6);
+  EXPECT_EQ(root->layer(), 7);
   EXPECT_EQ(root->transform().localPosition(), glm::vec3(1, 2, 3));
   EXPECT_EQ(root->transform().localScale(), glm::vec3(2));
   EXPECT_NEAR(root->transform().localEulerAngles().y, 90, 1e-3);
@@ -333,6 +361,22 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
       {"unknown layer", "scenes/a.json", R"({"objects": [{"layer": "Lava"}]})",
        "scenes/a.json: /objects/0/layer: unknown layer \"Lava\""},
       {"unknown key", "scenes/a.json", R"({"objects": [{"nmae": "A"}]})", "scenes/a.json: /objects/0/nmae: unknown key"},
+      {"unknown layer in a mask", "scenes/a.json",
+       R"({"objects": [{"components": [{"type": "Probe", "mask": ["Default", "Lava"]}]}]})",
+       "scenes/a.json: /objects/0/components/0/mask/1: unknown layer \"Lava\""},
+      {"mask as a number", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "mask": 129}]}]})",
+       "scenes/a.json: /objects/0/components/0/mask: wrong value type: expected a list of layer names"},
+      {"asset file of another kind", "scenes/a.json",
+       R"({"objects": [{"components": [{"type": "Probe", "swatch": "swatches/tune.json"}]}]})",
+       "swatches/tune.json: /type: a file under swatches/ is a Swatch, not a Tune"},
+      {"asset file outside its folder", "scenes/a.json",
+       R"({"objects": [{"components": [{"type": "Probe", "swatch": "tunes/t.json"}]}]})",
+       "scenes/a.json: /objects/0/components/0/swatch: Swatch \"tunes/t.json\" must be a file under swatches/"},
+      {"problem inside an asset file", "swatches/red.json", R"({"type": "Swatch", "colour": "#ff0000"})",
+       "swatches/red.json: /colour: unknown field \"colour\" of Swatch"},
+      {"second component beyond the object's", "scenes/a.json",
+       R"({"objects": [{"prefab": "prefabs/ok.json", "overrides": {"": {"components": {"Probe#1": {"count": 2}}}}}]})",
+       "scenes/a.json: /objects/0/overrides//components/Probe#1: override for Probe#1, but the object has fewer Probe"},
       {"bad transform", "scenes/a.json", R"({"objects": [{"transform": {"position": [1, 2]}}]})",
        "scenes/a.json: /objects/0/transform/position: wrong value type: expected a list of 3 numbers"},
       {"override target", "scenes/a.json", R"({"objects": [{"prefab": "prefabs/ok.json", "overrides": {"Arm": {}}}]})",
@@ -353,10 +397,15 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
     testing_support::TempContent fresh;
     Content local(fresh.root());
     fresh.Write("configs/other.json", R"({"type": "OtherConfig"})");
+    fresh.Write("build.json", R"({"scenes": [], "layers": {"Enemy": 7}})");
+    fresh.Write("swatches/red.json", R"({"type": "Swatch", "color": "#ff0000"})");
+    fresh.Write("swatches/tune.json", R"({"type": "Tune"})");
+    fresh.Write("tunes/t.json", R"({"type": "Tune"})");
     fresh.Write("prefabs/ok.json", R"({"name": "Ok", "components": [{"type": "Probe"}]})");
     fresh.Write("prefabs/loop_a.json", R"({"name": "A"})");
     fresh.Write("prefabs/loop_b.json", R"({"name": "B", "children": [{"prefab": "prefabs/loop_a.json"}]})");
-    fresh.Write("scenes/a.json", R"({"objects": [{"name": "Keep"}, {"prefab": "prefabs/loop_a.json"}, {"prefab": "prefabs/ok.json"}]})");
+    fresh.Write("scenes/a.json", R"({"objects": [{"name": "Keep"}, {"prefab": "prefabs/loop_a.json"}, {"prefab": "prefabs/ok.json"},
+                                               {"components": [{"type": "Probe", "swatch": "swatches/red.json"}]}]})");
     fresh.Write(c.file, c.text);
 
     Problems built;
@@ -386,7 +435,8 @@ TEST_F(ContentTest, ValidatorWalksTheWholeFolderAndChecksTheBuildList) {
             "configs/c.json: /count: wrong value type: expected a whole number, got a string\n"
             "configs/u.json: /type: unknown config type \"Mystery\"\n"
             "prefabs/p.json: /components/0/target: reference \"/Missing\" resolves to nothing\n"
-            "stray.json: /: not a scene, prefab or config: JSON content belongs under scenes/, prefabs/ or configs/\n");
+            "stray.json: /: not a scene, prefab, config or asset file: JSON content belongs under scenes/, prefabs/, "
+            "configs/ or an asset folder\n");
 }
 
 TEST_F(ContentTest, ABrokenSceneInTheBuildListLogsItsProblemsAndStaysEmpty) {
@@ -473,6 +523,48 @@ TEST_F(ContentTest, MutatedScenesNeverCrashOrBuildHalfway) {
   EXPECT_EQ(whole, 4u);
 }
 
+// Masks by layer names from build.json, asset files shared by every load of
+// the folder, and the second component of a type reached by "#1".
+TEST_F(ContentTest, LayerMasksAssetFilesAndTheSecondComponentOfAType) {
+  dir.Write("swatches/red.json", R"({"type": "Swatch", "color": "#ff0000"})");
+  dir.Write("prefabs/two.json", R"({"name": "Two", "components": [{"type": "Probe", "count": 1}, {"type": "Probe", "count": 2}]})");
+  dir.Write("scenes/a.json", R"({"objects": [
+    {"name": "P", "layer": "Dead", "components": [{"type": "Probe", "mask": ["Enemy", "Default"], "swatch": "swatches/red.json"}]},
+    {"prefab": "prefabs/two.json", "overrides": {"": {"components": {"Probe#1": {"count": 20}, "Probe": {"label": "first"}}}}}]})");
+  const int before = swatchBuilds;
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  auto* p = Find("P")->GetComponent<Probe>();
+  EXPECT_EQ(Find("P")->layer(), 8);
+  EXPECT_EQ(p->mask.value, (1 << 7) | 1);
+  ASSERT_NE(p->swatch, nullptr);
+  EXPECT_EQ(p->swatch->color, engine::Color(1, 0, 0, 1));
+  auto probes = Find("Two")->GetComponents<Probe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->count, 1);
+  EXPECT_EQ(probes[0]->label, "first");
+  EXPECT_EQ(probes[1]->count, 20);
+  // A reload shares the asset built the first time.
+  const auto first = p->swatch;
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  EXPECT_EQ(Find("P")->GetComponent<Probe>()->swatch, first);
+  EXPECT_EQ(swatchBuilds, before + 1);
+}
+
+TEST_F(ContentTest, TheBuildSettingsNameTheLayersAndWhichDoNotCollide) {
+  dir.Write("build.json", R"({"scenes": [], "layers": {"Enemy": 7, "Dead": 8, "Glass": 3, "Twice": 8, "UI": 9},
+                             "ignoreCollisions": [["Dead", "Dead"], ["Dead", "Lava"]]})");
+  Problems problems;
+  const auto settings = content.Layers(problems);
+  EXPECT_EQ(Lines(problems),
+            "build.json: /layers/Glass: expected a layer number from 6 to 31 (the ones below are the engine's)\n"
+            "build.json: /layers/Twice: layer 8 is already \"Dead\"\n"
+            "build.json: /layers/UI: layer \"UI\" is named twice\n"
+            "build.json: /ignoreCollisions/1/1: unknown layer \"Lava\"\n");
+  EXPECT_EQ(settings.names[7], "Enemy");
+  EXPECT_EQ(settings.names[2], "Ignore Raycast");
+  EXPECT_EQ(settings.ignoredCollisions, (std::vector<std::pair<int, int>>{{8, 8}}));
+}
+
 namespace other {
 class Probe : public engine::MonoBehaviour {};
 }  // namespace other
@@ -481,6 +573,17 @@ TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
   engine::assets::RegisterComponent<other::Probe>();
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Two component classes are named Probe"), 1);
   EXPECT_EQ(engine::ComponentType::FindByName("Probe"), &engine::ComponentType::Of<Probe>());
+  // Content must say which one it means, by the namespaced name.
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+                                            {"name": "B", "components": [{"type": "assets_test::other::Probe"}]}]})");
+  EXPECT_EQ(Lines(content.ValidateFile("scenes/a.json")),
+            "scenes/a.json: /objects/0/components/0/type: component type \"Probe\" is ambiguous: write "
+            "\"assets_test::Probe\" or \"assets_test::other::Probe\"\n");
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "assets_test::Probe", "count": 2}]},
+                                            {"name": "B", "components": [{"type": "assets_test::other::Probe"}]}]})");
+  ASSERT_EQ(Lines(Load("scenes/a.json")), "");
+  EXPECT_EQ(Find("A")->GetComponent<Probe>()->count, 2);
+  EXPECT_NE(Find("B")->GetComponent<other::Probe>(), nullptr);
 }
 
 }  // namespace assets_test

@@ -50,14 +50,24 @@ TEST(RandomTest, SeededRangesAreReproducibleAndRespectTheirBounds) {
 }
 
 TEST(LayerTest, BuiltInAndGameLayers) {
+  // Without the game's table only the engine's layers have names.
+  LayerMask::SetNames(LayerMask::BuiltinNames());
+  EXPECT_EQ(LayerMask::NameToLayer("Enemy"), -1);
+  LayerMask::Names game;
+  game[0] = "Renamed";  // the engine's layers keep their names
+  game[7] = "Enemy";
+  game[8] = "Dead";
+  LayerMask::SetNames(game);
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer("Renamed"), -1);
   EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
-  EXPECT_GE(LayerMask::NameToLayer("Enemy"), 3);
-  EXPECT_GE(LayerMask::NameToLayer("Dead"), 3);
+  EXPECT_EQ(LayerMask::NameToLayer("Enemy"), 7);
   EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
   EXPECT_EQ(LayerMask::LayerToName(LayerMask::NameToLayer("Dead")), "Dead");
-  EXPECT_EQ(LayerMask::GetMask({"Default", "Enemy"}), 1 | (1 << LayerMask::NameToLayer("Enemy")));
+  EXPECT_EQ(LayerMask::GetMask({"Default", "Enemy"}), 1 | (1 << 7));
+  EXPECT_EQ(LayerMask::GetMask({"Default", "Nope"}), 1);
   EXPECT_EQ(LayerMask::DefaultRaycastLayers() & (1 << 2), 0);
+  LayerMask::SetNames(LayerMask::BuiltinNames());
 }
 
 }  // namespace

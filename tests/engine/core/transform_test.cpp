@@ -61,4 +61,48 @@ TEST_F(TransformTest, WorldPoseThroughParentsAndReparentingKeepsIt) {
   EXPECT_EQ(p->transform().Find("c"), &c->transform());
 }
 
+// The world pose is kept between reads: every way of changing a transform or
+// one above it must show in the next read, and in the pose version.
+TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr, *other = nullptr;
+  Load([&](Scene& s) {
+    a = s.CreateGameObject("a");
+    b = s.CreateGameObject("b");
+    c = s.CreateGameObject("c");
+    other = s.CreateGameObject("other");
+  });
+  b->transform().SetParent(&a->transform());
+  c->transform().SetParent(&b->transform());
+  c->transform().localPosition({1, 0, 0});
+  ExpectNear(c->transform().position(), {1, 0, 0});
+  const std::uint64_t seen = c->transform().poseVersion();
+  ExpectNear(c->transform().position(), {1, 0, 0});
+  EXPECT_EQ(c->transform().poseVersion(), seen);  // reading changes nothing
+
+  a->transform().localPosition({0, 2, 0});
+  EXPECT_NE(c->transform().poseVersion(), seen);
+  ExpectNear(c->transform().position(), {1, 2, 0});
+  // A second change before any read still reaches the grandchild.
+  a->transform().localPosition({0, 3, 0});
+  b->transform().localEulerAngles({0, 90, 0});
+  ExpectNear(c->transform().position(), {0, 3, -1});
+  ExpectNear(c->transform().forward(), {1, 0, 0});
+  a->transform().localScale({2, 2, 2});
+  ExpectNear(c->transform().position(), {0, 3, -2});
+  ExpectNear(c->transform().lossyScale(), {2, 2, 2});
+  ExpectNear(Vector3(c->transform().localToWorldMatrix()[3]), {0, 3, -2});
+
+  // Moving under another parent without keeping the world pose.
+  other->transform().position({5, 0, 0});
+  b->transform().SetParent(&other->transform(), false);
+  ExpectNear(c->transform().position(), {5, 0, -1});
+  ExpectNear(c->transform().lossyScale(), {1, 1, 1});
+  // Setting the world pose of a child whose parent changed unread.
+  other->transform().position({6, 0, 0});
+  c->transform().position({0, 0, 0});
+  ExpectNear(c->transform().localPosition(), {0, 0, -6});
+  ExpectNear(c->transform().position(), {0, 0, 0});
+}
+
 }  // namespace
+

@@ -239,6 +239,30 @@ TEST_F(GLRender, ExtraPassesDrawAfterTheSceneInOrder) {
   ExpectColor(next.Pixel(kW / 2, 2), RenderSettings::skyColor, "sky after the pass is gone");
 }
 
+// A frame whose scene matches the last one reuses its picture: any change of
+// what the scene pass reads must still show on the next frame.
+TEST_F(GLRender, UnchangedScenesAreReusedAndAnyChangeShows) {
+  MeshRenderer* red = nullptr;
+  GameObject* green = nullptr;
+  Load([&](Scene& s) {
+    BuildYard(s);
+    red = s.FindByName("Red")->GetComponent<MeshRenderer>();
+    green = s.FindByName("Green");
+  });
+  const glm::vec3 shadowSpot = ShadowSpot();
+  const FrameImage first = Render();
+  EXPECT_EQ(Render().rgba, first.rgba);
+
+  red->material.color = glm::vec4(kBlue, 1);  // no object moves
+  ExpectColor(At(Render(), {-2, 1, 0}), Lit(kBlue, {0, 1, 0}), "recoloured top face");
+  green->transform().position({6, 0.5f, 6});  // its shadow leaves the spot
+  ExpectColor(At(Render(), shadowSpot), Lit(kGround, {0, 1, 0}), "ground where the shadow was");
+  light->intensity = kIntensity * 0.5f;
+  const FrameImage dimmer = Render();
+  ExpectColor(At(dimmer, {-1, 0, -4}), Lit(kGround, {0, 1, 0}), "ground under the dimmer sun");
+  EXPECT_EQ(Render().rgba, dimmer.rgba);
+}
+
 TEST_F(GLRender, NoCameraShowsOnlySky) {
   Load([&](Scene& s) {
     BuildYard(s);

@@ -165,7 +165,18 @@ TEST_F(PhysicsTest, TriggerOnChildReportsToBodyObjectToo) {
   EXPECT_NE(std::find(e.begin(), e.end(), "Wall:Enter:Child"), e.end());
 }
 
+namespace {
+// The game's layers as its content names them.
+void UseGameLayers() {
+  LayerMask::Names names;
+  names[7] = "Enemy";
+  names[8] = "Dead";
+  LayerMask::SetNames(names);
+}
+}  // namespace
+
 TEST_F(PhysicsTest, QueriesFollowLayerMasksAndIgnoreRaycast) {
+  UseGameLayers();
   GameObject *enemy = nullptr, *hidden = nullptr;
   Load([&](Scene&) {
     enemy = Box("Enemy", {0, 0, 0});
@@ -438,6 +449,7 @@ TEST_F(PhysicsTest, SpringJointPullsTowardsRestLength) {
 }
 
 TEST_F(PhysicsTest, LayerCollisionMatrix) {
+  UseGameLayers();
   GameObject* body = nullptr;
   Load([&](Scene&) {
     body = Box("Body", {0, 2, 0}, Vector3(1), true);
@@ -448,7 +460,7 @@ TEST_F(PhysicsTest, LayerCollisionMatrix) {
   RunFor(1.5f);
   EXPECT_LT(body->transform().position().y, -1);  // fell through
   Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Dead"), 0, false);
-  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(7, 0));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 0));
 }
 
 namespace {
@@ -661,3 +673,38 @@ TEST_F(PhysicsTest, RaysStartingJustAboveAFaceHitIt) {
 }
 
 }  // namespace
+
+// Static colliders are only looked at again when their pose changes: a move
+// of a grandparent must still carry them, for queries and for triggers.
+TEST_F(PhysicsTest, StaticCollidersFollowTheirParentsMoves) {
+  GameObject *site = nullptr, *unit = nullptr;
+  Load([&](Scene&) {
+    site = GameObject::Create("Site");
+    GameObject* section = GameObject::Create("Section");
+    section->transform().SetParent(&site->transform());
+    Box("Wall", {0, 0, 0})->transform().SetParent(&section->transform());
+    GameObject* zone = Box("Zone", {0, 0, 3}, Vector3(1), false, false, true);
+    zone->AddComponent<TriggerLog>();
+    zone->transform().SetParent(&section->transform());
+    unit = Box("Unit", {10, 0, 3}, Vector3(0.5f), true, true);
+  });
+  Frames(3);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_TRUE(Take().empty());
+
+  site->transform().position({10, 0, 0});
+  Frames(2);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+  auto e = Take();
+  ASSERT_FALSE(e.empty());
+  EXPECT_EQ(e[0], "Zone:Enter:Unit");
+  // Turning the site about y swings the zone away from the body.
+  site->transform().eulerAngles({0, 180, 0});
+  Frames(2);
+  e = Take();
+  ASSERT_FALSE(e.empty());
+  EXPECT_EQ(e.back(), "Zone:Exit:Unit");
+}
