@@ -145,12 +145,12 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
     if (hooks.frameTime) dt = hooks.frameTime(dt);
     engine.Frame(dt);
     ++frames;
-    if (hooks.afterFrame && !hooks.afterFrame()) break;
     if (capture && system.captureResult()) {
       if (!*system.captureResult()) std::cerr << "breachline: cannot write " << options.screenshot << "\n";
       exitCode = *system.captureResult() ? 0 : 1;
       return false;
     }
+    if (hooks.afterFrame && !hooks.afterFrame()) return false;
     if (options.frames && frames >= *options.frames) return false;
     window->Present();
     return true;
