@@ -223,6 +223,7 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
 
   ApplyLayers(layers);
   engine::Random::InitState(options.seed);
+  Template::Scripts::Analytics::ProgressionAnalyticsProvider::ForgetInit();
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;
   engine.SetBuildList(std::move(build));
