@@ -128,17 +128,24 @@ BENCHMARK(BM_SaveBurst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(
 
 }  // namespace
 
+#include "engine/core/engine.h"
 #include "engine/platform/player_prefs.h"
 
 namespace {
 
-// One end-of-frame write of a preference store of game size (about 40 keys
-// and a board save), on the game thread.
-void BM_PlayerPrefsSave(benchmark::State& state) {
+// A preference store of game size (about 40 keys and a board save).
+std::filesystem::path FillPrefs() {
   const auto dir = std::filesystem::temp_directory_path() / ("breachline-bench-prefs-" + std::to_string(::getpid()));
   engine::PlayerPrefs::SetDataFolder(dir);
   for (int i = 0; i < 40; ++i) engine::PlayerPrefs::SetInt("KEY" + std::to_string(i), i);
   engine::PlayerPrefs::SetString("unitlist", R"({"container":[{"level":1,"type":1,"spawnId":2},{"level":3,"type":2,"spawnId":5}]})");
+  return dir;
+}
+
+// A change and a write on the game thread, waiting for the disk: what the end
+// of a frame cost before the writer thread (and what Save() still costs).
+void BM_PlayerPrefsSave(benchmark::State& state) {
+  const auto dir = FillPrefs();
   int money = 0;
   for (auto _ : state) {
     engine::PlayerPrefs::SetInt("PlayerMoney", ++money);
@@ -148,5 +155,32 @@ void BM_PlayerPrefsSave(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PlayerPrefsSave)->Unit(benchmark::kMicrosecond);
+
+// The same change saved by the end of an engine frame: the game thread copies
+// the values for the writer thread and goes on. Timed: the change and the frame
+// (an empty engine's frame is the rest); the writer's disk work is not waited for.
+void BM_PlayerPrefsEndOfFrameSave(benchmark::State& state) {
+  const auto dir = FillPrefs();
+  engine::Engine e;
+  engine::PlayerPrefs::JoinEngine(e);
+  int money = 0;
+  for (auto _ : state) {
+    engine::PlayerPrefs::SetInt("PlayerMoney", ++money);
+    e.Frame(1.0f / 60);
+  }
+  engine::PlayerPrefs::WaitForWrites();  // after the timed loop
+  if (engine::PlayerPrefs::GetInt("PlayerMoney", 0) != money || engine::PlayerPrefs::IsDirty())
+    state.SkipWithError("the last change was not handed to the writer");
+  engine::PlayerPrefs::SetDataFolder(dir / "unused");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PlayerPrefsEndOfFrameSave)->Unit(benchmark::kMicrosecond);
+
+// An engine frame with no change, to tell the save from the frame.
+void BM_EmptyEngineFrame(benchmark::State& state) {
+  engine::Engine e;
+  for (auto _ : state) e.Frame(1.0f / 60);
+}
+BENCHMARK(BM_EmptyEngineFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

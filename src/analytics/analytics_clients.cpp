@@ -1,7 +1,10 @@
 #include "analytics/analytics_clients.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -39,12 +42,17 @@ void AnalyticsLog::Append(const std::string& client, const std::string& event, n
   // Reports are fire-and-forget: a failure to write costs the line, never the game.
   std::error_code ec;
   std::filesystem::create_directories(g_dir, ec);
-  std::ofstream out(File(), std::ios::app | std::ios::binary);
-  if (!out) {
-    engine::Log::Warning("Cannot append to {}", File().string());
-    return;
+  // Player data: created readable by its owner only, whatever the umask.
+  const int fd = ::open(File().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  const std::string text = line.dump() + "\n";
+  bool written = false;
+  if (fd >= 0) {
+    struct stat st{};
+    written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
   }
-  out << line.dump() << '\n';
+  if (!written) engine::Log::Warning("Cannot append to {}", File().string());
 }
 
 const std::vector<nlohmann::ordered_json>& AnalyticsLog::Recent() { return g_recent; }

@@ -46,7 +46,14 @@ namespace fs = std::filesystem;
 namespace {
 std::atomic<bool> stopRequested{false};
 
-void OnSignal(int) { stopRequested = true; }
+// The first signal ends the run after its frame; a second one ends it at once
+// (a frame that does not end must not keep the process alive).
+void OnSignal(int sig) {
+  if (stopRequested.exchange(true)) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -124,10 +131,8 @@ fs::path FindContent(const std::string& requested) {
 }
 
 fs::path DataDirectory(const std::string& requested) {
-  if (!requested.empty()) return fs::path(requested);
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "breachline";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/breachline";
-  return fs::path(".breachline");
+  // The store's own rule, so the game and savetool always agree.
+  return requested.empty() ? engine::PlayerPrefs::DefaultDataFolder() : fs::path(requested);
 }
 
 int Validate(const fs::path& dir, std::ostream& out) {
@@ -135,7 +140,7 @@ int Validate(const fs::path& dir, std::ostream& out) {
   engine::assets::Content content(dir);
   const auto problems = content.ValidateAll();
   for (const auto& p : problems) out << p.Line() << "\n";
-  return problems.empty() ? 0 : 1;
+  return engine::assets::HasErrors(problems) ? 1 : 0;
 }
 
 void RequestStop() { stopRequested = true; }
@@ -171,8 +176,10 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
   ShareMixer(content, problems);
   // A broken scene is refused before anything runs, with the validator's lines.
 
-  for (const std::string& scene : content.BuildScenes(problems)) {
-    auto found = content.ValidateFile(scene);
+  // The whole folder by the validator's rules, so the game never starts on
+  // content that `validate` refuses (a config nothing references included).
+  {
+    auto found = content.ValidateAll();
     problems.insert(problems.end(), found.begin(), found.end());
   }
   std::string sceneFile;
@@ -186,7 +193,7 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
     auto found = content.ValidateFile(sceneFile);
     problems.insert(problems.end(), found.begin(), found.end());
   }
-  if (!problems.empty() || build.empty()) {
+  {
     std::vector<std::string> seen;
     for (const auto& p : problems) {
       const std::string line = p.Line();
@@ -194,6 +201,8 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
       seen.push_back(line);
       err << line << "\n";
     }
+  }
+  if (engine::assets::HasErrors(problems) || build.empty()) {
     err << "breachline: the content in " << contentDir.string() << " has problems; nothing was started\n";
     return 1;
   }
@@ -264,6 +273,12 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
     if (bot && bot->finished()) return false;
     return !(replaySource && replaySource->finished());
   };
+  // A run whose progress could not be kept has failed, whatever else went well.
+  auto finish = [&](int code) {
+    if (engine::PlayerPrefs::Save()) return code;
+    err << "breachline: the preferences could not be saved to " << engine::PlayerPrefs::FilePath().string() << "\n";
+    return code == 0 ? 1 : code;
+  };
   const auto began = std::chrono::steady_clock::now();
   int code = 0;
   if (!options.headless || !options.screenshot.empty()) {
@@ -302,7 +317,7 @@ int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<
       code = bot->exitCode();
     }
   }
-  return code;
+  return finish(code);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <ostream>
 #include <sstream>
 
@@ -9,7 +10,7 @@ namespace app {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
                                     std::ostream& err) {
   CLI::App cli{"Breachline: buy fighters, merge them and storm the building.", "breachline"};
-  long long frames = 0;
+  std::string frames;  // read here: CLI11 takes a number past the range as its largest
   cli.add_flag("--headless", o.headless, "Run without a window (a renderer that draws nothing)");
   auto* framesOpt = cli.add_option("--frames", frames, "Frames to run, then exit");
   cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame in headless runs (default 1/60)");
@@ -62,9 +63,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     return 2;
   };
   if (*framesOpt) {
-    if (frames < 0) return bad("--frames must not be negative");
-    o.frames = frames;
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(frames.data(), frames.data() + frames.size(), n);
+    if (ec == std::errc::result_out_of_range) return bad("--frames is out of range");
+    if (ec != std::errc() || end != frames.data() + frames.size()) return bad("--frames: " + frames + " is not a whole number");
+    if (n < 0) return bad("--frames must not be negative");
+    o.frames = n;
   }
+  // An empty path would silently mean the default.
+  for (const char* name : {"--data-dir", "--content", "--screenshot"})
+    if (cli.count(name) && cli.get_option(name)->as<std::string>().empty())
+      return bad(std::string(name) + " must not be empty");
   if (!(o.fixedDt > 0 && o.fixedDt <= 1)) return bad("--fixed-dt must be more than 0 and at most 1 second");
   if (cli.count("--at-frame") && o.atFrame < 0) return bad("--at-frame must not be negative");
   if (cli.count("--scene") && o.scene < 0) return bad("--scene must not be negative");

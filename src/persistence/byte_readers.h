@@ -20,6 +20,9 @@ class ByteStream {
   std::size_t position() const { return pos_; }
   std::size_t remaining() const { return damaged_ ? 0 : size_ - pos_; }
   bool damaged() const { return damaged_; }
+  // A value was read past the end (as its default): the file was cut short.
+  bool cutShort() const { return cutShort_; }
+  void MarkCutShort() { cutShort_ = true; }
   const std::string& damage() const { return damage_; }
   void MarkDamaged(std::string why) {
     if (damaged_) return;
@@ -45,6 +48,7 @@ class ByteStream {
   std::size_t size_;
   std::size_t pos_ = 0;
   bool damaged_ = false;
+  bool cutShort_ = false;
   std::string damage_;
 };
 
@@ -62,7 +66,11 @@ class FixedReader : public IByteReader<T> {
  public:
   explicit FixedReader(ByteStream& reader) : _reader(reader) {}
   bool IsAbleToRead() override { return _reader.remaining() >= sizeof(T); }
-  T Read() override { return IsAbleToRead() ? _reader.Take<T>() : T{}; }
+  T Read() override {
+    if (IsAbleToRead()) return _reader.Take<T>();
+    _reader.MarkCutShort();
+    return T{};
+  }
 
  private:
   ByteStream& _reader;

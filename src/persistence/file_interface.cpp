@@ -13,6 +13,8 @@ void PlatformFileInterface::WriteBytes(const std::string& filePath, const std::v
 }
 
 std::vector<unsigned char> PlatformFileInterface::ReadBytes(const std::string& filePath) {
+  // The store reads its file once, at start: what killed writers left goes then.
+  engine::platform::RemoveStaleTemporaries(filePath);
   return engine::platform::ReadWholeFile(filePath);
 }
 

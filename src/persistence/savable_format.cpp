@@ -9,7 +9,10 @@
 namespace Template::Scripts::Savable {
 
 std::string StringReader::Read() {
-  if (!IsAbleToRead()) return {};
+  if (!IsAbleToRead()) {
+    _reader.MarkCutShort();
+    return {};
+  }
   std::uint64_t length = 0;
   int shift = 0;
   for (;;) {
@@ -34,7 +37,10 @@ std::string StringReader::Read() {
 }
 
 Vector3 VectorReader::Read() {
-  if (!IsAbleToRead()) return {};
+  if (!IsAbleToRead()) {
+    _reader.MarkCutShort();
+    return {};
+  }
   if (_reader.remaining() < 12) {
     _reader.MarkDamaged("a vector runs past the end");
     return {};
@@ -133,6 +139,11 @@ ReadResult ReadDataSource(const unsigned char* bytes, std::size_t size) {
       kSections);
   result.damaged = stream.damaged();
   result.damage = stream.damage();
+  result.cutShort = !result.damaged && stream.cutShort();
+  if (!result.damaged && !result.cutShort) {
+    result.end = stream.position();
+    for (std::size_t i = result.end; i < size; ++i) result.onlyPaddingAfter = result.onlyPaddingAfter && bytes[i] == 0;
+  }
   return result;
 }
 

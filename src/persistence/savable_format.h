@@ -17,6 +17,14 @@ struct ReadResult {
   // whole before the damage, the damaged section and the rest are empty.
   bool damaged = false;
   std::string damage;
+  // A number or a count lay past the end and read as zero (the game's rule
+  // for short files); only the tool refuses such a file.
+  bool cutShort = false;
+  // Where the sections end, and whether only zero padding follows them.
+  std::size_t end = 0;
+  bool onlyPaddingAfter = true;
+  // Every section read whole and nothing but padding after them.
+  bool whole() const { return !damaged && !cutShort && onlyPaddingAfter; }
 };
 
 ReadResult ReadDataSource(const unsigned char* bytes, std::size_t size);

@@ -27,6 +27,9 @@ DataSource SavableThread::ReadFile(DataSource dataSource) {
     return dataSource;
   }
   ReadResult read = ReadDataSource(bytes.data(), bytes.size());
+  if (read.cutShort && !bytes.empty())
+    engine::Log::Warning("SavableAPI: save file {} was cut short; the missing values read as zero",
+                         _context.SourceFilePath);
   if (read.damaged) {
     // Keep the damaged file beside the store's: the next write replaces it.
     const std::string copy = KeepCopy(bytes, ".damaged");

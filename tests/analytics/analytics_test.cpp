@@ -1,5 +1,6 @@
 // What the level reports send, and when a report is dropped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,9 +106,14 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesToTheDataFolder) {
   const auto dir = std::filesystem::temp_directory_path() / ("breachline-analytics-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   AnalyticsLog::SetDirectory(dir);
+  const mode_t oldMask = ::umask(0);
   PublisherFacade::LevelStarted(2);
+  ::umask(oldMask);
   PublisherFacade::TutorialStepCompleted();
   AnalyticsLog::SetDirectory({});
+  EXPECT_EQ(std::filesystem::status(dir / "analytics.jsonl").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "player data, whatever the umask";
   std::ifstream in(dir / "analytics.jsonl");
   std::string first, second;
   std::getline(in, first);

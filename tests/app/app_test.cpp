@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sstream>
 
 #include "app/app.h"
@@ -69,6 +71,8 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesGetOneLineAndExitCode2) {
       {"--bogus"},          {"--frames", "x"},   {"--frames", "-1"},   {"--fixed-dt", "0"},
       {"--fixed-dt", "2"},  {"--seed", "-4"},    {"--scene", "-2"},    {"--at-frame", "1.5"},
       {"--frames"},         {"extra"},           {"validate", "a", "b"},
+      {"--frames", "99999999999999999999999"},       {"--frames", "12abc"},
+      {"--data-dir", ""},   {"--content", ""},   {"--screenshot", ""},
   };
   for (const auto& args : bad) {
     auto p = Parse(args);
@@ -210,7 +214,7 @@ TEST(ShippedContentTest, ConfigsLoadWithTheirValues) {
   ASSERT_NE(fighter, nullptr);
   EXPECT_EQ(&fighter->scene(), &e.activeScene());
   EXPECT_EQ(fighter->tag(), "PlayerUnit");
-  EXPECT_NE(fighter->transform().Find("Body"), nullptr);
+  EXPECT_NE(fighter->transform().Find("Model"), nullptr);
   EXPECT_FLOAT_EQ(sounds->doorOpenVolume, 1);
 }
 
@@ -239,6 +243,74 @@ TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
   EXPECT_EQ(Template::Scripts::DI::MonoDI::Instance(),
             e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>());
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST(RunTest, TheGameAndTheValidatorAgreeOnWhatIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempContent&)> add;
+    int code;  // of both
+    std::string line;
+  };
+  testing_support::TempContent outside;
+  outside.Write("secret.json", R"({"type": "ShopConfig"})");
+  const std::vector<Case> cases = {
+      {"a config nothing references, of an unknown type",
+       [](testing_support::TempContent& d) { d.Write("configs/odd.json", R"({"type": "NoSuchConfig"})"); }, 1,
+       "configs/odd.json: /type: unknown config type \"NoSuchConfig\""},
+      {"a symlink out of the folder",
+       [&](testing_support::TempContent& d) {
+         std::filesystem::create_symlink(outside.root() / "secret.json", d.root() / "configs/linked.json");
+       },
+       1, "configs/linked.json: /: leads outside the content folder"},
+      {"a stray JSON file", [](testing_support::TempContent& d) { d.Write("notes/stray.json", "{}"); }, 0,
+       "notes/stray.json: /: warning: not a scene, prefab, config or asset file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent content, data;
+    content.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
+    content.Write("scenes/a.json", R"({"objects": [{"name": "Only"}]})");
+    content.Write("configs/.keep", "");
+    c.add(content);
+    app::Options o;
+    o.headless = true;
+    o.frames = 2;
+    o.content = content.root().string();
+    o.dataDir = data.root().string();
+    std::ostringstream out, err, lines;
+    EXPECT_EQ(app::Run(o, out, err), c.code) << err.str();
+    EXPECT_NE(err.str().find(c.line), std::string::npos) << err.str();
+    EXPECT_EQ(app::Validate(content.root(), lines), c.code) << lines.str();
+    EXPECT_NE(lines.str().find(c.line), std::string::npos) << lines.str();
+  }
+}
+
+// A designer starts a scene file outside the build order; anything that is not
+// a scene file of the content folder is refused with one line.
+TEST(RunTest, SceneFileStartsAnySceneOfTheContent) {
+  EXPECT_EQ(Parse({"--scene-file", "scenes/gallery.json"}).options.sceneFile, "scenes/gallery.json");
+  EXPECT_EQ(Parse({"--scene-file", "scenes/gallery.json", "--scene", "1"}).code, 2) << "one or the other";
+  const auto content = app::FindContent("");
+  EXPECT_EQ(app::SceneFileInContent("scenes/gallery.json", content), "scenes/gallery.json");
+  EXPECT_EQ(app::SceneFileInContent((content / "scenes/test/fighters.json").string(), content),
+            "scenes/test/fighters.json")
+      << "a path from here into the content folder";
+  EXPECT_EQ(app::SceneFileInContent("configs/shop.json", content), "") << "not a scene";
+  EXPECT_EQ(app::SceneFileInContent("scenes/../../CMakeLists.txt", content), "") << "outside the content";
+  EXPECT_EQ(app::SceneFileInContent("scenes/missing.json", content), "");
+
+  std::ostringstream out, err;
+  app::Options o;
+  o.headless = true;
+  o.frames = 10;
+  testing_support::TempContent data;
+  o.dataDir = (data.root() / "saves").string();
+  o.sceneFile = "scenes/gallery.json";
+  EXPECT_EQ(app::Run(o, out, err), 0) << err.str();
+  o.sceneFile = "configs/shop.json";
+  EXPECT_EQ(app::Run(o, out, err), 2);
+  EXPECT_NE(err.str().find("--scene-file configs/shop.json is not a scene file"), std::string::npos) << err.str();
 }
 
 TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {

@@ -211,10 +211,21 @@ TEST_F(StoreTest, ShortFilesReadMissingPartsAsDefaults) {
                         Case{{0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x07, 0x00}, {7}, {5}}}) {
     const ReadResult r = ReadDataSource(c.bytes.data(), c.bytes.size());
     EXPECT_FALSE(r.damaged);
+    EXPECT_TRUE(r.cutShort) << c.bytes.size() << ": flagged, so the tool can refuse it";
     EXPECT_EQ(r.data.IntIds, c.ids) << c.bytes.size();
     EXPECT_EQ(r.data.Ints, c.ints) << c.bytes.size();
     EXPECT_EQ(r.data.CountString, 0);
   }
+  const Bytes whole = EncodeDataSource(DataSource{});
+  EXPECT_TRUE(ReadDataSource(whole.data(), whole.size()).whole());
+  Bytes trailing = whole;
+  trailing.back() = 1;
+  EXPECT_FALSE(ReadDataSource(trailing.data(), trailing.size()).whole());
+  // The game's reader keeps the rule, and says the file was short.
+  file->Put(kPath, Bytes{0x01, 0x00, 0x05, 0x00});
+  engine::LogCapture log;
+  auto store = Open();
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "cut short"), 1);
 }
 
 TEST_F(StoreTest, DamagedFileKeepsWhatCameBeforeLogsOnceAndKeepsACopy) {

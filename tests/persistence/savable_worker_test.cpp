@@ -1,6 +1,8 @@
 // The autosave worker: coalescing, retries, changes during a write, start and
 // stop, and the platform file's atomic writes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -210,16 +212,17 @@ TEST_F(PlatformFileTest, AFailedWriteLeavesThePreviousFileWhole) {
   EXPECT_EQ(entries, 1) << "the temporary file is removed";
 }
 
-TEST_F(PlatformFileTest, TemporaryFilesLeftByACrashAreRemovedWhenOld) {
+TEST_F(PlatformFileTest, TemporariesOfKilledWritersAreRemovedWhenTheFileIsRead) {
   const std::string path = (dir / "s.bin").string();
-  const std::filesystem::path old = path + ".tmp-AbC123", fresh = path + ".tmp-XyZ789", other = dir / "t.bin.tmp-AbC123";
-  for (const auto& p : {old, fresh, other}) std::ofstream(p) << "half";
-  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  std::filesystem::last_write_time(other, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  files.WriteBytes(path, Bytes{1});
-  EXPECT_FALSE(std::filesystem::exists(old));
-  EXPECT_TRUE(std::filesystem::exists(fresh)) << "it may belong to a write under way";
+  const std::filesystem::path dead = path + ".tmp-AbC123", live = path + ".tmp-XyZ789", other = dir / "t.bin.tmp-AbC123";
+  for (const auto& p : {dead, live, other}) std::ofstream(p) << "half";
+  const int held = ::open(live.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a writer under way holds its temporary
+  EXPECT_TRUE(files.ReadBytes(path).empty());
+  EXPECT_FALSE(std::filesystem::exists(dead)) << "however young: its writer is gone";
+  EXPECT_TRUE(std::filesystem::exists(live)) << "it belongs to a write under way";
   EXPECT_TRUE(std::filesystem::exists(other)) << "another file's";
+  ::close(held);
 }
 
 TEST_F(PlatformFileTest, AnUnreadableFileIsNamedAndTheStoreStartsEmpty) {

@@ -76,6 +76,10 @@ ReadResult ReadStore(const std::string& file, bool mustExist) {
   if (!exists && mustExist) Fail(1, "no such file: " + file);
   ReadResult r = ReadDataSource(bytes.data(), bytes.size());
   if (r.damaged) Fail(1, "damaged save file " + file + ": " + r.damage);
+  // An empty file holds nothing to lose; anything else must be one whole store file.
+  if (!bytes.empty() && r.cutShort) Fail(1, "damaged save file " + file + ": cut short inside a section");
+  if (!bytes.empty() && !r.onlyPaddingAfter)
+    Fail(1, "not a save file: " + file + " has other bytes after its sections (at byte " + std::to_string(r.end) + ")");
   return r;
 }
 

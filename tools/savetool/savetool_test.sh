@@ -32,6 +32,26 @@ grep -q damaged "$dir/err" || fail "a damaged file is named"
 expect_status 1 "$tool" kv set "$dir/bad.bin" int 1 1
 [[ $(stat -c %s "$dir/bad.bin") == 17 ]] || fail "a damaged file is left untouched"
 
+# Anything that is not one whole store file is refused by every command, in one line, untouched.
+good=$dir/good.bin
+expect_status 0 "$tool" kv set "$good" int 7 1
+expect_status 0 "$tool" kv set "$good" string 2 "kept"
+head -c 10 "$good" > "$dir/short.bin"
+printf '{"ints": {"PlayerMoney": 5}, "floats": {}, "strings": {}}\n' > "$dir/prefs.json"
+head -c 3000 /dev/urandom > "$dir/random.bin"
+{ cat "$good"; printf 'x'; } > "$dir/trailing.bin"
+mkfifo "$dir/fifo.bin"
+for case in short prefs.json random trailing fifo; do
+  c=$dir/$case; [[ $case == *.json ]] || c=$c.bin
+  [[ -p $c ]] || sum=$(md5sum < "$c")
+  for cmd in "kv set $c int 9 1" "kv delete $c int 7" "kv dump $c"; do
+    # shellcheck disable=SC2086
+    expect_status 1 timeout 5 "$tool" $cmd
+    [[ $(wc -l < "$dir/err") == 1 ]] || fail "$cmd: one line, not: $(cat "$dir/err")"
+  done
+  [[ -p $c ]] || [[ $(md5sum < "$c") == "$sum" ]] || fail "$case was changed"
+done
+
 p=$dir/prefs
 expect_status 0 "$tool" prefs set --data-dir "$p" PlayerMoney int 250
 expect_status 0 "$tool" prefs set --data-dir "$p" MELEE_PRICE float 0.1

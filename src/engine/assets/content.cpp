@@ -18,8 +18,38 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-// Deeper trees than this are refused rather than walked (a stack guard for broken files).
+// Deeper trees than this are refused rather than walked (a stack guard for broken files),
+// counting every level of the prefabs a tree instances.
 constexpr int kMaxDepth = 200;
+// Field values nest no deeper than this (lists of records of lists...).
+constexpr int kMaxValueDepth = 64;
+// Objects one scene or prefab may expand to, prefabs included: a file that
+// instances a prefab twice, which does the same, doubles at every step.
+constexpr std::size_t kMaxExpandedObjects = 100000;
+
+// The JSON pointer of the first value nested deeper than `limit`, walked
+// without recursion (the parsed tree may be far too deep for the stack).
+std::optional<std::string> TooDeep(const json& root, int limit) {
+  struct Step {
+    const json* value;
+    int depth;
+    std::string path;
+  };
+  std::vector<Step> todo{{&root, 0, ""}};
+  while (!todo.empty()) {
+    Step step = std::move(todo.back());
+    todo.pop_back();
+    if (step.depth > limit) return step.path;
+    if (step.value->is_array()) {
+      for (std::size_t i = 0; i < step.value->size(); ++i)
+        todo.push_back({&(*step.value)[i], step.depth + 1, step.path + "/" + std::to_string(i)});
+    } else if (step.value->is_object()) {
+      for (const auto& item : step.value->items())
+        todo.push_back({&item.value(), step.depth + 1, step.path + "/" + item.key()});
+    }
+  }
+  return std::nullopt;
+}
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -30,6 +60,21 @@ bool IsSafeRelative(const std::string& file) {
   if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
   for (const auto& part : p)
     if (part == "..") return false;
+  return true;
+}
+
+// Whether `full`, with every symlink resolved, stays inside `root` (resolved too).
+bool ResolvesInside(const fs::path& root, const fs::path& full) {
+  std::error_code ec;
+  const fs::path r = fs::weakly_canonical(root, ec);
+  if (ec) return false;
+  const fs::path f = fs::weakly_canonical(full, ec);
+  if (ec) return false;
+  auto fi = f.begin();
+  for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
+    if (ri->empty()) continue;  // a trailing separator
+    if (fi == f.end() || *fi != *ri) return false;
+  }
   return true;
 }
 
@@ -60,6 +105,10 @@ class Loader {
       return std::nullopt;
     }
     const fs::path full = content_.root_ / file;
+    if (!ResolvesInside(content_.root_, full)) {
+      Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
+      return std::nullopt;
+    }
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) {
       Report(from, "missing asset " + Quote(file));
@@ -73,7 +122,14 @@ class Loader {
       return std::nullopt;
     }
     try {
-      return json::parse(text.str());
+      json parsed = json::parse(text.str());
+      // Objects nest through "children" (checked as they are read); values may
+      // nest only so far. Refused before anything copies the tree.
+      if (auto where = TooDeep(parsed, kMaxDepth * 2 + kMaxValueDepth)) {
+        Report({file, where->substr(0, 200)}, "values nested too deeply");
+        return std::nullopt;
+      }
+      return parsed;
     } catch (const json::exception& e) {
       std::string what = e.what();
       // "[json.exception.parse_error.101] parse error at line 1..." -> the part after the tag
@@ -87,6 +143,10 @@ class Loader {
   bool CheckFile(const std::string& file, const Origin& from) {
     if (!IsSafeRelative(file)) {
       Report(from, "file " + Quote(file) + " must be a path inside the content folder");
+      return false;
+    }
+    if (!ResolvesInside(content_.root_, content_.root_ / file)) {
+      Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
       return false;
     }
     std::error_code ec;
@@ -129,7 +189,15 @@ class Loader {
     return (node == scope && IsSceneRoot(scope)) ? nullptr : node;
   }
 
+  // Levels of objects below and including `n` (bounded by kMaxDepth).
+  static int Height(const DocNode& n) {
+    int below = 0;
+    for (const auto& c : n.children) below = std::max(below, Height(*c));
+    return below + 1;
+  }
+
   std::unique_ptr<DocNode> ParseScene(const std::string& file) {
+    expanded_ = 0;
     auto root = std::make_unique<DocNode>();
     root->name = file;
     root->origin = {file, ""};
@@ -161,7 +229,9 @@ class Loader {
   }
 
   // The prefab's root document, parsed once; null when it has problems.
-  const DocNode* Prefab(const std::string& file, const Origin& from) {
+  // `depth` is the level its root takes where it is first instanced, so a
+  // chain of prefabs counts as one tree.
+  const DocNode* Prefab(const std::string& file, const Origin& from, int depth = 1) {
     if (auto it = prefabs_.find(file); it != prefabs_.end()) return it->second.get();
     if (std::find(stack_.begin(), stack_.end(), file) != stack_.end()) {
       std::string chain;
@@ -178,11 +248,18 @@ class Loader {
     stack_.push_back(file);
     const std::size_t before = problems.size();
     auto root = std::make_unique<DocNode>();
-    const bool ok = ParseObject(*j, {file, ""}, root.get(), *root, 1) && problems.size() == before;
+    const std::size_t outerCount = expanded_;
+    expanded_ = 0;
+    const bool ok = ParseObject(*j, {file, ""}, root.get(), *root, depth) && problems.size() == before;
+    const std::size_t size = expanded_;
+    expanded_ = outerCount;
     stack_.pop_back();
     // A broken prefab is remembered as broken: its problems are reported once.
     auto& slot = prefabs_[file];
-    if (ok) slot = std::move(root);
+    if (ok) {
+      slot = std::move(root);
+      shapes_[slot.get()] = {Height(*slot), size};
+    }
     return slot.get();
   }
 
@@ -191,6 +268,10 @@ class Loader {
   bool ParseObject(const json& j, const Origin& at, const DocNode* scope, DocNode& out, int depth) {
     if (depth > kMaxDepth) {
       Report(at, "objects nested too deeply");
+      return false;
+    }
+    if (++expanded_ > kMaxExpandedObjects) {
+      Report(at, "this file expands to more than " + std::to_string(kMaxExpandedObjects) + " objects with its prefabs");
       return false;
     }
     if (!j.is_object()) {
@@ -214,8 +295,20 @@ class Loader {
         Report(where, "wrong value type: expected a prefab file, got " + JsonTypeName(*prefab));
         return false;
       }
-      const DocNode* source = Prefab(prefab->get<std::string>(), where);
+      const DocNode* source = Prefab(prefab->get<std::string>(), where, depth);
       if (!source) return false;
+      const Shape shape = shapes_.at(source);
+      if (depth + shape.height - 1 > kMaxDepth) {
+        Report(where, "objects nested too deeply: this prefab adds " + std::to_string(shape.height) +
+                          " levels at level " + std::to_string(depth) + " (at most " + std::to_string(kMaxDepth) + ")");
+        return false;
+      }
+      if (expanded_ + shape.size > kMaxExpandedObjects) {
+        Report(where, "this file expands to more than " + std::to_string(kMaxExpandedObjects) +
+                          " objects with its prefabs");
+        return false;
+      }
+      expanded_ += shape.size - 1;  // the instance's root is counted below
       DocNode* parent = out.parent;
       std::unordered_map<const DocNode*, const DocNode*> map;
       CopyInto(*source, out, map);
@@ -456,7 +549,9 @@ class Loader {
           ok = false;
           continue;
         }
-        for (const auto& [typeName, fields] : comps->items()) {
+        for (const auto& item : comps->items()) {
+          const std::string& typeName = item.key();
+          const auto& fields = item.value();
           const Origin fw{cw.file, cw.path + "/" + typeName};
           // "AudioSource#1" is the object's second AudioSource; a plain name the first.
           std::string baseName = typeName;
@@ -927,8 +1022,10 @@ class Loader {
       bool ok = false;
       FileAsset(file, *kind, {file, ""}, &ok);
     } else {
-      Report({file, ""}, "not a scene, prefab, config or asset file: JSON content belongs under scenes/, prefabs/, "
-                         "configs/ or an asset folder");
+      // Nothing can load it, so nothing it holds can break the game.
+      problems.push_back({file, "", "not a scene, prefab, config or asset file: JSON content belongs under scenes/, prefabs/, "
+                          "configs/ or an asset folder",
+                          true});
     }
   }
 
@@ -941,6 +1038,13 @@ class Loader {
   const Content& content_;
   std::unordered_set<const DocNode*> sceneRoots_;
   std::map<std::string, std::unique_ptr<DocNode>> prefabs_;
+  // A parsed prefab's levels and objects, so an instance is checked before it is copied.
+  struct Shape {
+    int height = 1;
+    std::size_t size = 1;
+  };
+  std::unordered_map<const DocNode*, Shape> shapes_;
+  std::size_t expanded_ = 0;  // objects of the file being read, prefabs expanded
   std::vector<std::string> stack_;
   std::unordered_map<std::string, AssetEntry> checkedAssets_, builtAssets_;
   struct FileEntry {
@@ -990,6 +1094,14 @@ Problems Content::ValidateAll() const {
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    // The walk does not enter symlinked folders: one that stays inside is
+    // checked where it points; one that leads out is refused, as the game refuses it.
+    std::error_code linkError;
+    if (it->is_symlink(linkError) && !ResolvesInside(root_, it->path())) {
+      l.Report({it->path().lexically_relative(root_).generic_string(), ""},
+               "leads outside the content folder through a symlink");
+      continue;
+    }
     if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
     files.push_back(fs::relative(it->path(), root_, ec).generic_string());
   }

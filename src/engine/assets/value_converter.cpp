@@ -21,13 +21,20 @@ std::vector<std::unique_ptr<RecordType>>& Records() {
   return records;
 }
 
+// Why a value was refused: a number of the right kind refused for its size is out of range.
+std::string Refusal(const std::string& expected, const nlohmann::json& value) {
+  if (value.is_number() && (JsonTypeName(value) == expected || expected == "a number"))
+    return "value out of range: " + value.dump() + " does not fit " + expected;
+  return "wrong value type: expected " + expected + ", got " + JsonTypeName(value);
+}
+
 template <class T>
 void AddSimple(std::string expected, std::function<bool(const nlohmann::json&, T&)> read) {
   Converters::Add(typeid(T), {expected, [expected, read](const nlohmann::json& v, void* out, ConvertContext& ctx,
                                                         const std::string& p) {
                                 T value{};
                                 if (!read(v, value)) {
-                                  ctx.Report(p, "wrong value type: expected " + expected + ", got " + JsonTypeName(v));
+                                  ctx.Report(p, Refusal(expected, v));
                                   return false;
                                 }
                                 if (out) *static_cast<T*>(out) = value;
@@ -175,8 +182,7 @@ std::string JsonTypeName(const nlohmann::json& value) {
   }
 }
 
-std::string WrongType(const Converter& c, const nlohmann::json& value) {
-  return "wrong value type: expected " + c.expected + ", got " + JsonTypeName(value);
+std::string WrongType(const Converter& c, const nlohmann::json& value) { return Refusal(c.expected, value);
 }
 
 const Converter* Converters::Find(const std::type_info& t) {

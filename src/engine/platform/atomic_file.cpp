@@ -1,13 +1,12 @@
 #include "engine/platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
-#include <set>
 
 namespace engine::platform {
 namespace {
@@ -49,60 +48,79 @@ void WriteAll(int fd, const unsigned char* p, std::size_t size, const std::files
 
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size) {
+void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size, bool keepPrevious) {
   // A fresh temporary name for every write, so two writers of one file never
   // share a temporary file.
   std::string pattern = path.string() + ".tmp-XXXXXX";
   Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
   const std::filesystem::path temp = pattern;
   if (fd.get() < 0) Fail("cannot create a temporary file beside", path, errno);
-  ::fchmod(fd.get(), 0644);
+  // Held until the process ends: a temporary nobody holds was left by a killed writer.
+  ::flock(fd.get(), LOCK_EX);
+  // Player data: readable by its owner only, whatever the umask.
+  if (::fchmod(fd.get(), 0600) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    Fail("cannot set the mode of", temp, err);
+  }
   try {
     WriteAll(fd.get(), static_cast<const unsigned char*>(data), size, temp);
     if (::fdatasync(fd.get()) != 0) Fail("cannot flush", temp, errno);
     if (::close(fd.release()) != 0) Fail("cannot close", temp, errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
+    // The file being replaced becomes "<path>.bak" through a third name, so the
+    // file and its backup never share an inode (damage to one is never both).
+    std::filesystem::path fresh = path;
+    fresh += ".bak-new";
+    const bool linked = keepPrevious && (::unlink(fresh.c_str()), ::link(path.c_str(), fresh.c_str()) == 0);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      if (linked) ::unlink(fresh.c_str());
+      Fail("cannot replace", path, err);
+    }
+    if (linked) {
+      std::filesystem::path backup = path;
+      backup += ".bak";
+      if (::rename(fresh.c_str(), backup.c_str()) != 0) ::unlink(fresh.c_str());
+    }
   } catch (...) {
     ::unlink(temp.c_str());
     throw;
   }
   // The folder is not synced: after a power cut the rename may be undone,
   // which leaves the previous whole file; only the very last save is at risk.
-  RemoveStaleTemporaries(path);
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& path, std::chrono::seconds age) {
-  // Once per file and process: a crash mid-write leaves its temporary file.
-  // Never destroyed: the preference store's last write at exit comes here.
-  static auto* mutex = new std::mutex;
-  static auto* done = new std::set<std::string>;
-  {
-    std::lock_guard lock(*mutex);
-    if (!done->insert(path.string()).second) return;
-  }
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
   const std::string prefix = path.filename().string() + ".tmp-";
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   std::error_code ec;
-  const auto now = std::filesystem::file_time_type::clock::now();
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code timeError;
-    const auto written = std::filesystem::last_write_time(it->path(), timeError);
-    // A younger one may belong to a write under way in another process.
-    if (!timeError && now - written > age) std::filesystem::remove(it->path(), timeError);
+    // A writer under way (in this or another process) holds its temporary's lock.
+    Fd fd(::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
   }
+  // A backup a killed writer did not put in place.
+  std::filesystem::path fresh = path;
+  fresh += ".bak-new";
+  ::unlink(fresh.c_str());
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* exists) {
   if (exists) *exists = false;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so a FIFO in the file's place cannot hold the open.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT) return {};
     Fail("cannot open", path, errno);
   }
   if (exists) *exists = true;
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0) Fail("cannot read", path, errno);
+  if (!S_ISREG(st.st_mode)) throw std::system_error(EINVAL, std::generic_category(), "not a regular file " + path.string());
   std::vector<unsigned char> out;
   unsigned char chunk[65536];
   for (;;) {

@@ -13,15 +13,19 @@ namespace engine::platform {
 
 // Replaces the content of `path` with `size` bytes at `data`. The folder must
 // exist. Throws std::system_error when any step fails; the previous file is
-// then untouched.
-void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size);
+// then untouched. With `keepPrevious`, the file it replaces stays as "<path>.bak"
+// (a hard link and a rename, no copy; nothing when the folder has no links).
+void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size,
+                         bool keepPrevious = false);
 
-// Removes temporary files of `path` that a crash mid-write left behind and
-// that are older than `age`. Done by the first write of each file in a process.
-void RemoveStaleTemporaries(const std::filesystem::path& path, std::chrono::seconds age = std::chrono::seconds(60));
+// Removes temporary files of `path` that a killed writer left behind (a
+// writer holds a lock on its temporary until it ends). Readers call it when
+// they first load a file.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // The whole content of a file; `exists` tells an absent file from an empty one.
-// Throws std::system_error when the file exists but cannot be read.
+// Throws std::system_error when the file exists but cannot be read, or is not
+// a regular file (a FIFO is refused, not waited on).
 std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& path, bool* exists = nullptr);
 
 // Copies or renames a damaged file aside under a name that is not taken yet:

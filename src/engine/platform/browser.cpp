@@ -1,6 +1,8 @@
 #include "engine/platform/browser.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,11 +88,17 @@ bool SystemUrlOpener::Open(const std::string& url) {
     const pid_t grandchild = fork();
     if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
     setsid();
-    const int devnull = open("/dev/null", O_RDWR);
+    const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (devnull >= 0) {
       dup2(devnull, 0);
       dup2(devnull, 1);
       dup2(devnull, 2);
+    }
+    // The browser gets none of the game's descriptors: everything from 3 up
+    // closes at exec (the report pipe too, which must stay open until then).
+    if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+      const long top = sysconf(_SC_OPEN_MAX);
+      for (int fd = 3; fd < (top > 0 ? top : 1024); ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     execvp(argv[0], const_cast<char* const*>(argv));
     const int err = errno;  // exec failed: tell the parent through the pipe

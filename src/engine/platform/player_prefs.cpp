@@ -1,185 +1,324 @@
 #include "engine/platform/player_prefs.h"
 
+#include <unistd.h>
+
 #include <bit>
-#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/prefs_format.h"
 
 namespace engine {
 namespace {
 
-using Json = nlohmann::json;
+namespace fs = std::filesystem;
+using prefs::Values;
+using prefs::ValidUtf8;
 
-bool ValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
+// One whole set of values to be written to one file.
+struct Snapshot {
+  fs::path file;
+  Values values;
+};
+
+// Writes the file through a symlink to its target, keeping the previous
+// generation beside it. Throws on failure.
+void WriteSnapshot(const Snapshot& snap) {
+  fs::path target = snap.file;
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target);
+  fs::create_directories(target.parent_path());
+  const std::string text = prefs::Serialise(snap.values);
+  platform::WriteFileAtomically(target, text.data(), text.size(), true);
+}
+
+// The thread that writes the files, so a frame never waits on the disk. The
+// newest snapshot wins: one still waiting is replaced by a later one.
+class Writer {
+ public:
+  // Hands a snapshot over; the number to wait for.
+  std::uint64_t Post(Snapshot snap) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t seq = ++posted_;
+    if (owner_ != 0 && owner_ != ::getpid()) {
+      // A forked child has no writer thread: it writes itself.
+      Finish(seq, Attempt(snap));
+      return seq;
     }
-    std::size_t n;
-    std::uint32_t cp;
-    if ((c >> 5) == 0x6) n = 1, cp = c & 0x1Fu;
-    else if ((c >> 4) == 0xE) n = 2, cp = c & 0x0Fu;
-    else if ((c >> 3) == 0x1E) n = 3, cp = c & 0x07u;
-    else return false;
-    if (s.size() - i <= n) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 0x2) return false;
-      cp = (cp << 6) | (cc & 0x3Fu);
+    if (owner_ == 0) {
+      stop_ = false;
+      owner_ = ::getpid();
+      thread_ = std::make_unique<std::thread>([this] { Run(); });
     }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n + 1;
+    pending_ = std::move(snap);
+    wake_.notify_all();
+    return seq;
   }
-  return true;
-}
 
-// Finite floats are plain JSON numbers (a float widened to double prints and
-// parses back exactly); NaN and infinities keep their bits as "0x7fc00000".
-Json FloatToJson(float f) {
-  if (std::isfinite(f)) return static_cast<double>(f);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(std::bit_cast<std::uint32_t>(f)));
-  return buf;
-}
-
-std::optional<float> FloatFromJson(const Json& j) {
-  if (j.is_number()) return static_cast<float>(j.get<double>());
-  if (j.is_string()) {
-    const auto& s = j.get_ref<const std::string&>();
-    if (s.size() != 10 || s[0] != '0' || s[1] != 'x') return std::nullopt;
-    char* end = nullptr;
-    unsigned long bits = std::strtoul(s.c_str() + 2, &end, 16);
-    if (*end != '\0') return std::nullopt;
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+  // Waits until every write handed over is over; whether the last succeeded.
+  bool WaitAll(std::string* error = nullptr) {
+    std::uint64_t seq;
+    {
+      std::lock_guard lock(mutex_);
+      seq = posted_;
+    }
+    return Wait(seq, error);
   }
-  return std::nullopt;
-}
 
-// Empty when the text is a sound preferences file.
-std::string ParsePrefs(const std::string& text, std::map<std::string, PlayerPrefs::Value, std::less<>>& values) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded()) return "not JSON";
-  if (!j.is_object()) return "not a JSON object";
-  for (const auto& [section, members] : j.items()) {
-    if (section != "ints" && section != "floats" && section != "strings") return "unknown section " + section;
-    if (!members.is_object()) return "section " + section + " is not an object";
-    for (const auto& [key, v] : members.items()) {
-      if (section == "ints") {
-        if (!v.is_number_integer()) return "int " + key + " is not an integer";
-        auto n = v.get<std::int64_t>();
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() > INT32_MAX) return "int " + key + " out of range";
-        if (n < INT32_MIN || n > INT32_MAX) return "int " + key + " out of range";
-        values[key] = static_cast<std::int32_t>(n);
-      } else if (section == "floats") {
-        auto f = FloatFromJson(v);
-        if (!f) return "float " + key + " is not a number";
-        values[key] = *f;
-      } else {
-        if (!v.is_string()) return "text " + key + " is not a string";
-        values[key] = v.get<std::string>();
-      }
+  // Waits until the write `seq` (or a later one) is over; whether it succeeded.
+  bool Wait(std::uint64_t seq, std::string* error = nullptr) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return finished_ >= seq; });
+    if (error) *error = error_;
+    return succeeded_ >= seq;
+  }
+
+  // The last write's failure since the previous call; empty when none.
+  std::optional<std::string> TakeFailure() {
+    std::lock_guard lock(mutex_);
+    if (!failureUnread_) return std::nullopt;
+    failureUnread_ = false;
+    return error_;
+  }
+  bool LastFailed() {
+    std::lock_guard lock(mutex_);
+    return finished_ == posted_ && succeeded_ < finished_;
+  }
+
+  // Waits for the last write, then ends the thread.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_) return;
+      // A forked child holds only a copy of the parent's handle: leave it be
+      // (the writer is never destroyed, so the handle is never either).
+      if (owner_ != ::getpid()) return;
+      stop_ = true;
+      wake_.notify_all();
+    }
+    thread_->join();
+    thread_.reset();
+    owner_ = 0;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return pending_ || stop_; });
+      if (!pending_) return;  // stopping, nothing left
+      Snapshot snap = std::move(*pending_);
+      pending_.reset();
+      const std::uint64_t seq = posted_;
+      lock.unlock();
+      std::string error = Attempt(snap);
+      lock.lock();
+      Finish(seq, error);
     }
   }
-  return {};
-}
 
+  static std::string Attempt(const Snapshot& snap) {
+    try {
+      WriteSnapshot(snap);
+      return {};
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+
+  void Finish(std::uint64_t seq, const std::string& error) {
+    finished_ = seq;
+    if (error.empty()) {
+      succeeded_ = seq;
+    } else {
+      error_ = error;
+      failureUnread_ = true;
+    }
+    done_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::optional<Snapshot> pending_;
+  std::uint64_t posted_ = 0, finished_ = 0, succeeded_ = 0;
+  std::string error_;
+  bool failureUnread_ = false;
+  bool stop_ = false;
+  pid_t owner_ = 0;
+  std::unique_ptr<std::thread> thread_;
+};
 
 struct Store {
   std::mutex mutex;
-  std::optional<std::filesystem::path> folder;
+  std::optional<fs::path> folder;
   bool loaded = false;
   bool dirty = false;
-  bool failing = false;  // the last write failed: log again only after a success
-  std::map<std::string, PlayerPrefs::Value, std::less<>> values;
+  bool failing = false;   // the last write failed: log again only after a success
+  bool readOnly = false;  // the file could not be read, or damaged and not set aside: never write over it
+  bool readOnlyNoted = false;
+  Values values;
   Engine* hooked = nullptr;
+  // Never destroyed: a forked child's copy of its condition variables shows
+  // the parent's waiting thread, and destroying them would wait forever.
+  Writer& writer = *new Writer;
 
   ~Store() {
     // Exit: nothing may be lost. The log may already be gone, so report to stderr.
-    if (!dirty) return;
-    try {
-      WriteNow();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "PlayerPrefs: the preferences could not be saved at exit: %s\n", e.what());
-    }
+    failing = readOnlyNoted = true;  // keeps SaveNow from logging
+    std::string error;
+    if (!SaveNow(&error))
+      std::fprintf(stderr, "PlayerPrefs: the preferences could not be saved at exit: %s\n", error.c_str());
+    writer.Stop();
   }
 
-  std::filesystem::path Folder() {
+  fs::path Folder() {
     if (!folder) folder = PlayerPrefs::DefaultDataFolder();
     return *folder;
   }
-  std::filesystem::path File() { return Folder() / PlayerPrefs::kFileName; }
+  fs::path File() { return Folder() / PlayerPrefs::kFileName; }
+
+  // Reads `path` into `into`. Returns false with `why` when it cannot be read
+  // at all (`unreadable`) or is damaged as a whole.
+  static bool ReadInto(const fs::path& path, Values& into, bool& exists, bool& unreadable, std::string& why,
+                       std::vector<std::string>& dropped) {
+    exists = false;
+    unreadable = false;
+    std::vector<unsigned char> bytes;
+    try {
+      bytes = platform::ReadWholeFile(path, &exists);
+    } catch (const std::exception& e) {
+      unreadable = true;
+      why = e.what();
+      return false;
+    }
+    if (!exists) return true;
+    auto r = prefs::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), into);
+    if (!r.damage.empty()) {
+      into.clear();
+      why = r.damage;
+      return false;
+    }
+    dropped = std::move(r.dropped);
+    return true;
+  }
 
   void EnsureLoaded() {
     if (loaded) return;
     loaded = true;
     values.clear();
     dirty = false;
+    readOnly = false;
+    readOnlyNoted = false;
     const auto path = File();
-    std::string problem;
-    try {
-      bool exists = false;
-      auto bytes = platform::ReadWholeFile(path, &exists);
-      if (!exists) return;
-      problem = ParsePrefs(std::string(bytes.begin(), bytes.end()), values);
-    } catch (const std::exception& e) {
-      problem = e.what();
+    platform::RemoveStaleTemporaries(path);
+    bool exists = false, unreadable = false;
+    std::string why;
+    std::vector<std::string> dropped;
+    if (ReadInto(path, values, exists, unreadable, why, dropped)) {
+      if (dropped.empty()) return;
+      // The bad entries leave memory; the file as it was is kept beside.
+      const auto copy = platform::SetAside(path, true);
+      for (const auto& d : dropped)
+        Log::Error("PlayerPrefs: {}: left out {}; {}", path.string(), d,
+                   copy.empty() ? std::string("no copy of the file could be kept") : "the file is kept as " + copy.string());
+      return;
     }
-    if (problem.empty()) return;
-    values.clear();
-    const auto aside = platform::SetAside(path, false);
+    if (unreadable) {
+      // Not damage: the file may be whole. Never set aside, never written over.
+      readOnly = true;
+      Log::Error("PlayerPrefs: {} cannot be read ({}); running without saving over it", path.string(), why);
+      return;
+    }
+    fs::path backup = path;
+    backup += ".bak";
+    Values previous;
+    bool bakExists = false, bakUnreadable = false;
+    std::string bakWhy;
+    std::vector<std::string> bakDropped;
+    const bool fromBackup = ReadInto(backup, previous, bakExists, bakUnreadable, bakWhy, bakDropped) && bakExists;
+    // With a previous file, the damaged one is copied aside and replaced by it at
+    // once, so no moment of a crash leaves the folder without a sound file.
+    const auto aside = platform::SetAside(path, fromBackup);
     if (aside.empty()) {
-      Log::Error("PlayerPrefs: damaged preferences file {} ({}) could not be set aside; starting empty",
-                 path.string(), problem);
-    } else {
-      Log::Error("PlayerPrefs: damaged preferences file {} ({}) was set aside as {}; starting empty",
-                 path.string(), problem, aside.string());
+      readOnly = true;
+      Log::Error("PlayerPrefs: damaged preferences file {} ({}) could not be set aside; running without saving over it",
+                 path.string(), why);
+      return;
+    }
+    if (fromBackup) {
+      values = std::move(previous);
+      try {
+        const std::string text = prefs::Serialise(values);
+        platform::WriteFileAtomically(path, text.data(), text.size());
+      } catch (const std::exception&) {
+        dirty = true;  // written at the first save
+      }
+      Log::Error("PlayerPrefs: damaged preferences file {} ({}) was set aside as {}; started from the previous one, {}",
+                 path.string(), why, aside.string(), backup.string());
+      return;
+    }
+    Log::Error("PlayerPrefs: damaged preferences file {} ({}) was set aside as {}; starting empty", path.string(),
+               why, aside.string());
+  }
+
+  // Notes the failure of a write handed over earlier, so it is retried.
+  void Collect() {
+    if (auto failure = writer.TakeFailure()) {
+      if (!failing) Log::Error("PlayerPrefs: cannot save {}: {}; retrying every frame", File().string(), *failure);
+      failing = true;
+    }
+    if (failing) {
+      if (writer.LastFailed()) dirty = true;
+      else failing = false;
     }
   }
 
-  std::string Serialise() const {
-    Json j = {{"ints", Json::object()}, {"floats", Json::object()}, {"strings", Json::object()}};
-    for (const auto& [key, v] : values) {
-      if (auto* i = std::get_if<std::int32_t>(&v)) j["ints"][key] = *i;
-      else if (auto* f = std::get_if<float>(&v)) j["floats"][key] = FloatToJson(*f);
-      else j["strings"][key] = std::get<std::string>(v);
-    }
-    return j.dump(2) + "\n";
+  bool BlockedByReadOnly() {
+    if (!readOnly || !dirty) return false;
+    if (!readOnlyNoted) Log::Error("PlayerPrefs: changes are not saved: {} is kept as it is", File().string());
+    readOnlyNoted = true;
+    return true;
   }
 
-  void WriteNow() {
-    const auto folderPath = Folder();
-    std::filesystem::create_directories(folderPath);
-    const std::string text = Serialise();
-    platform::WriteFileAtomically(File(), text.data(), text.size());
+  // End of a frame: hands a copy to the writer, waits for nothing.
+  void FlushAsync() {
+    Collect();
+    if (!dirty || BlockedByReadOnly()) return;
+    writer.Post({File(), values});
     dirty = false;
   }
 
-  bool Flush() {
-    if (!dirty) return true;
-    try {
-      WriteNow();
-      failing = false;
-      return true;
-    } catch (const std::exception& e) {
-      if (!failing) Log::Error("PlayerPrefs: cannot save {}: {}; retrying every frame", File().string(), e.what());
-      failing = true;
+  // Writes pending changes and waits for every write handed over.
+  bool SaveNow(std::string* error = nullptr) {
+    if (readOnly && dirty) {
+      BlockedByReadOnly();
+      if (error) *error = File().string() + " could not be read and is kept as it is";
       return false;
     }
+    if (dirty) {
+      writer.Post({File(), values});
+      dirty = false;
+    }
+    std::string err;
+    const bool ok = writer.WaitAll(&err);
+    writer.TakeFailure();
+    if (!ok) {
+      if (!failing) Log::Error("PlayerPrefs: cannot save {}: {}; retrying every frame", File().string(), err);
+      failing = true;
+      dirty = true;
+      if (error) *error = err;
+      return false;
+    }
+    failing = false;
+    return true;
   }
 
   void Changed();
@@ -216,7 +355,7 @@ void Store::Join(Engine* e) {
   e->AddStage(Stage::EndOfFrame, [token] {
     Store& s = S();
     std::lock_guard lock(s.mutex);
-    s.Flush();
+    s.FlushAsync();
   });
 }
 
@@ -311,7 +450,7 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
   Store& s = S();
   std::lock_guard lock(s.mutex);
-  return s.Flush();
+  return s.SaveNow();
 }
 std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {
   Store& s = S();
@@ -324,11 +463,12 @@ std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {
 void PlayerPrefs::SetDataFolder(const std::filesystem::path& folder) {
   Store& s = S();
   std::lock_guard lock(s.mutex);
-  s.Flush();
+  s.SaveNow();
   s.folder = folder;
   s.loaded = false;
   s.dirty = false;
   s.failing = false;
+  s.readOnly = false;
   s.values.clear();
 }
 std::filesystem::path PlayerPrefs::DataFolder() {
@@ -353,8 +493,12 @@ std::string PlayerPrefs::CheckFile(const std::filesystem::path& file) {
     bool exists = false;
     auto bytes = platform::ReadWholeFile(file, &exists);
     if (!exists) return {};
-    std::map<std::string, Value, std::less<>> values;
-    return ParsePrefs(std::string(bytes.begin(), bytes.end()), values);
+    prefs::Values values;
+    auto r = prefs::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), values);
+    if (!r.damage.empty()) return r.damage;
+    std::string out;
+    for (const auto& d : r.dropped) out += (out.empty() ? "" : "; ") + d;
+    return out;
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -370,6 +514,12 @@ bool PlayerPrefs::IsDirty() {
   Store& s = S();
   std::lock_guard lock(s.mutex);
   return s.dirty;
+}
+
+void PlayerPrefs::WaitForWrites() {
+  Store& s = S();
+  std::lock_guard lock(s.mutex);
+  s.writer.WaitAll();
 }
 
 }  // namespace engine

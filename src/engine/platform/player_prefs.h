@@ -3,7 +3,10 @@
 // and texts, kept in one human-readable JSON file in the game's data folder.
 // Changes are written at the end of every frame in which something changed
 // (the engine's EndOfFrame stage, joined on the first change while an engine
-// runs), on Save(), and at exit. Writes are atomic. Main thread.
+// runs), on Save(), and at exit. The end of a frame hands a copy of the values
+// to a writer thread and waits for nothing; Save() and exit wait for the disk.
+// Writes are atomic, and the previous file is kept as "prefs.json.bak", read
+// when the file is damaged. Main thread.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,7 +41,8 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Writes pending changes now; false when the write failed (it is retried later).
+  // Writes pending changes now and waits for the disk; false when the write
+  // failed (it is retried later) or the file is kept as it is (it could not be read).
   static bool Save();
   // Every entry, keys in sorted order.
   static std::vector<Entry> Entries();
@@ -58,8 +62,10 @@ class PlayerPrefs {
   // a change while an engine runs joins it too). Once per engine.
   static void JoinEngine(Engine& engine);
 
-  // Whether a change waits to be written.
+  // Whether a change waits to be handed to the writer.
   static bool IsDirty();
+  // Waits until the writer thread has written everything handed to it.
+  static void WaitForWrites();
 };
 
 }  // namespace engine

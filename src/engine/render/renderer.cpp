@@ -3,7 +3,13 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -27,8 +33,38 @@ bool WritePng(const std::string& path, const FrameImage& image) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
   for (std::size_t p = 0, n = rgb.size() / 3; p < n; ++p)
     for (std::size_t c = 0; c < 3; ++c) rgb[p * 3 + c] = image.rgba[p * 4 + c];
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 3, rgb.data(), image.width * 3)) {
-    Log::Error("Screenshot: cannot write {}", path);
+  std::vector<unsigned char> png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 3, rgb.data(), image.width * 3)) {
+    Log::Error("Screenshot: cannot write {}: the image could not be encoded", path);
+    return false;
+  }
+  // Every step checked, and a temporary renamed over the target, so a full
+  // disk never leaves a short or empty PNG behind.
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Log::Error("Screenshot: cannot write {}: {}", path, std::strerror(errno));
+    return false;
+  }
+  ::fchmod(fd, 0644);
+  const unsigned char* p = png.data();
+  std::size_t left = png.size();
+  int err = 0;
+  while (left > 0 && err == 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) p += n, left -= static_cast<std::size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    Log::Error("Screenshot: cannot write {}: {}", path, std::strerror(err));
     return false;
   }
   return true;

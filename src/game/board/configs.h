@@ -4,12 +4,15 @@
 // values a newly created asset holds. Each record describes its fields once
 // (`Describe`, a template over the content loader's schema, so this header
 // needs no loader).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/asset_ref.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 // One level of a fighter; copied onto a fighter whenever its level is set.
 struct UnitCharacteristics {
@@ -98,17 +101,18 @@ struct MergeConfig {
   }
 };
 
-// One skin. An empty armorMaterial leaves the body's armour slot as it is.
+// One skin: mesh and material files (meshes/, materials/). An armorMaterial
+// left out leaves the body's armour slot (1) as it is.
 struct SkinsCollection {
-  engine::AssetPath skinnedMeshRenderer;
-  engine::AssetPath material;
-  engine::AssetPath armorMaterial;
-  engine::AssetPath meshRendererWeapon;
-  engine::AssetPath materialWeapon;
+  std::shared_ptr<const engine::Mesh> skinnedMeshRenderer;
+  std::shared_ptr<const engine::Material> material;
+  std::shared_ptr<const engine::Material> armorMaterial;
+  std::shared_ptr<const engine::Mesh> meshRendererWeapon;
+  std::shared_ptr<const engine::Material> materialWeapon;
   bool hasShield = false;
   float size = 0;
 
-  bool hasArmorMaterial() const { return !armorMaterial.empty(); }
+  bool hasArmorMaterial() const { return armorMaterial != nullptr; }
   // Height of the level badge above the head.
   float BadgeHeight() const { return size / 1.8f; }
 

@@ -43,7 +43,7 @@ class Citizen : public Template::Scripts::DI::InjectedMono {
   std::shared_ptr<const SoundsConfig> soundsConfig;
 
   void ChangeSkin() {}
-  void SetMaterial(int materialIndex, const engine::AssetPath& material, int unitLevelIndex) {}
+  void SetMaterial(int materialIndex, const std::shared_ptr<const engine::Material>& material, int unitLevelIndex) {}
 
   static void Describe(Template::Scripts::DI::Schema<Citizen>& s);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "engine/assets/registry.h"
@@ -330,6 +331,12 @@ TEST_F(ContentTest, BrokenFilesAreRefusedWithOneLinePerProblem) {
        "scenes/a.json: /objects/0/components/0/count: wrong value type: expected a whole number, got a string"},
       {"float for int", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "count": 1.5}]}]})",
        "scenes/a.json: /objects/0/components/0/count: wrong value type: expected a whole number, got a number"},
+      {"control characters", "scenes/a.json", "{\"objects\": [{\"\\u001b[2J\\u001b[H\\r all fine\": 1}]}",
+       "scenes/a.json: /objects/0/\\x1b[2J\\x1b[H\\x0d all fine: unknown key \"\\x1b[2J\\x1b[H\\x0d all fine\""},
+      {"float too large", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
+       "scenes/a.json: /objects/0/components/0/speed: value out of range: 1e+39 does not fit a number"},
+      {"int too large", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "count": 99999999999}]}]})",
+       "scenes/a.json: /objects/0/components/0/count: value out of range: 99999999999 does not fit a whole number"},
       {"list element", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "numbers": [1, true]}]}]})",
        "scenes/a.json: /objects/0/components/0/numbers/1: wrong value type"},
       {"record member", "scenes/a.json", R"({"objects": [{"components": [{"type": "Probe", "entries": [{"c": 1}]}]}]})",
@@ -435,8 +442,52 @@ TEST_F(ContentTest, ValidatorWalksTheWholeFolderAndChecksTheBuildList) {
             "configs/c.json: /count: wrong value type: expected a whole number, got a string\n"
             "configs/u.json: /type: unknown config type \"Mystery\"\n"
             "prefabs/p.json: /components/0/target: reference \"/Missing\" resolves to nothing\n"
-            "stray.json: /: not a scene, prefab, config or asset file: JSON content belongs under scenes/, prefabs/, "
+            "stray.json: /: warning: not a scene, prefab, config or asset file: JSON content belongs under scenes/, prefabs/, "
             "configs/ or an asset folder\n");
+}
+
+TEST_F(ContentTest, SymlinksThatLeaveTheFolderAreRefusedByTheGameAndTheValidator) {
+  testing_support::TempContent outside;
+  outside.Write("secret.json", R"({"name": "Secret"})");
+  outside.Write("level/broken.json", R"({"objects": [{"nope": 1}]})");
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempContent&)> make;
+    std::string scene;      // built by the game
+    std::string gameLine;   // its first problem
+    std::string validated;  // a line the validator gives
+  };
+  const std::vector<Case> cases = {
+      {"a prefab that is a symlink to a file outside",
+       [&](testing_support::TempContent& d) {
+         d.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/p.json"}]})");
+         std::filesystem::create_directories(d.root() / "prefabs");
+         std::filesystem::create_symlink(outside.root() / "secret.json", d.root() / "prefabs/p.json");
+       },
+       "scenes/a.json", "scenes/a.json: /objects/0/prefab: file \"prefabs/p.json\" leads outside the content folder",
+       "prefabs/p.json: /: leads outside the content folder through a symlink"},
+      {"a scene folder that is a symlink to a folder outside",
+       [&](testing_support::TempContent& d) {
+         std::filesystem::create_directories(d.root() / "scenes");
+         std::filesystem::create_symlink(outside.root() / "level", d.root() / "scenes/linked");
+       },
+       "scenes/linked/broken.json", "scenes/linked/broken.json: /: file \"scenes/linked/broken.json\" leads outside",
+       "scenes/linked: /: leads outside the content folder through a symlink"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent fresh;
+    c.make(fresh);
+    fresh.Write("build.json", R"({"scenes": []})");
+    Content local{fresh.root()};
+    Problems built;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { built = local.BuildScene(c.scene, s); }}});
+    engine.LoadSceneNow(0);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front().Line().rfind(c.gameLine, 0), 0u) << Lines(built);
+    EXPECT_EQ(Lines(built).find("Secret"), std::string::npos) << "nothing of the file outside is quoted";
+    EXPECT_NE(Lines(local.ValidateAll()).find(c.validated), std::string::npos) << Lines(local.ValidateAll());
+  }
 }
 
 TEST_F(ContentTest, ABrokenSceneInTheBuildListLogsItsProblemsAndStaysEmpty) {
@@ -568,6 +619,58 @@ TEST_F(ContentTest, TheBuildSettingsNameTheLayersAndWhichDoNotCollide) {
 namespace other {
 class Probe : public engine::MonoBehaviour {};
 }  // namespace other
+
+TEST_F(ContentTest, NestingAndExpansionAreBoundedAcrossPrefabs) {
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempContent&)> write;
+    std::string line;  // the start of the first problem
+  };
+  const std::vector<Case> cases = {
+      {"a value 200,000 levels deep",
+       [](testing_support::TempContent& d) {
+         d.Write("scenes/a.json", R"({"objects": [{"components": [{"type": "Camera", "fieldOfView": )" +
+                                      std::string(200000, '[') + std::string(200000, ']') + "}]}]}");
+       },
+       "scenes/a.json: /objects/0/components/0/fieldOfView/0/0/"},
+      {"a chain of 5,000 one-child prefabs",
+       [](testing_support::TempContent& d) {
+         for (int i = 0; i < 5000; ++i)
+           d.Write("prefabs/p" + std::to_string(i) + ".json",
+                   i == 0 ? std::string(R"({"name": "P"})")
+                          : R"({"name": "P", "children": [{"prefab": "prefabs/p)" + std::to_string(i - 1) + R"(.json"}]})");
+         d.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/p4999.json"}]})");
+       },
+       "prefabs/p"},
+      {"two instances of the previous prefab, 24 files deep",
+       [](testing_support::TempContent& d) {
+         for (int i = 0; i < 24; ++i) {
+           const std::string prev = "prefabs/d" + std::to_string(i - 1) + ".json";
+           d.Write("prefabs/d" + std::to_string(i) + ".json",
+                   i == 0 ? std::string(R"({"name": "D"})")
+                          : R"({"name": "D", "children": [{"prefab": ")" + prev + R"("}, {"prefab": ")" + prev + R"("}]})");
+         }
+         d.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/d23.json"}]})");
+       },
+       "prefabs/d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent fresh;
+    Content local{fresh.root()};
+    c.write(fresh);
+    Problems built;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { built = local.BuildScene("scenes/a.json", s); }}});
+    engine.LoadSceneNow(0);
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front().Line().rfind(c.line, 0), 0u) << built.front().Line().substr(0, 300);
+    EXPECT_NE(built.front().Line().find(c.line == "prefabs/d" ? "expands to more than" : "nested too deeply"),
+              std::string::npos)
+        << built.front().Line().substr(0, 300);
+    EXPECT_EQ(engine.activeScene().objectCount(), 0u);
+    EXPECT_EQ(local.ValidateFile("scenes/a.json"), built);
+  }
+}
 
 TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
   engine::assets::RegisterComponent<other::Probe>();

@@ -1,5 +1,6 @@
 // Only web addresses reach the opener; everything else is refused and logged.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +116,22 @@ TEST_F(SystemOpenerTest, PassesTheAddressAsOneArgumentWithoutAShell) {
   EXPECT_TRUE(opener.Open(url));
   EXPECT_EQ(ReadArgs(), "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
+}
+
+TEST_F(SystemOpenerTest, TheOpenerInheritsNoDescriptorOfTheGame) {
+  // An inheritable descriptor, as a library might leave open.
+  const int leaked = 57;
+  ASSERT_EQ(::dup2(::open("/dev/null", O_RDONLY | O_CLOEXEC), leaked), leaked);
+  const std::string script = dir + "/xdg-open";
+  std::ofstream(script) << "#!/bin/sh\n/bin/ls /proc/$$/fd > \"" << dir << "/args.tmp\"\n/bin/mv \"" << dir
+                        << "/args.tmp\" \"" << dir << "/args\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  SystemUrlOpener opener;
+  EXPECT_TRUE(opener.Open("https://example.com"));
+  const std::string fds = ReadArgs();
+  ::close(leaked);
+  ASSERT_FALSE(fds.empty());
+  EXPECT_EQ(("\n" + fds).find("\n57\n"), std::string::npos) << fds;
 }
 
 TEST_F(SystemOpenerTest, AMissingOpenerIsAFailure) {

@@ -1,6 +1,8 @@
 // Renderers and lights in the registry, cloning, camera choice, and the
 // render system without a GL context.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -180,6 +182,24 @@ TEST(WritePng, ReportsAFileThatCannotBeWritten) {
   EXPECT_FALSE(WritePng("/nonexistent-dir/x/shot.png", img));
   EXPECT_EQ(log.Count(LogLevel::Error, "cannot write"), 1);
   EXPECT_FALSE(WritePng((std::filesystem::path(testing::TempDir()) / "empty.png").string(), FrameImage{}));
+  {
+    // A full disk: writes past 16 bytes fail. Nothing is left, not even an empty file.
+    const auto full = std::filesystem::path(testing::TempDir()) / "full";
+    std::filesystem::remove_all(full);
+    std::filesystem::create_directories(full);
+    const auto old = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit keep{};
+    ::getrlimit(RLIMIT_FSIZE, &keep);
+    rlimit small = keep;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = WritePng((full / "shot.png").string(), img);
+    ::setrlimit(RLIMIT_FSIZE, &keep);
+    ::signal(SIGXFSZ, old);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(std::filesystem::is_empty(full));
+    std::filesystem::remove_all(full);
+  }
 
   const auto path = (std::filesystem::path(testing::TempDir()) / "two.png").string();
   ASSERT_TRUE(WritePng(path, img));

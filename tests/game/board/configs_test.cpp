@@ -51,7 +51,7 @@ TEST(ConfigPresetsTest, NewAssetsHoldTheirPresets) {
 TEST(SkinsConfigTest, SkinsByLevelAndTheOptionalArmourMaterial) {
   SkinsConfig c;
   c.skins.resize(2);
-  c.skins[1].armorMaterial = {"materials/plate.json"};
+  c.skins[1].armorMaterial = std::make_shared<engine::Material>(glm::vec4(0.7f, 0.7f, 0.75f, 1));
   c.skins[1].size = 1.8f;
   EXPECT_EQ(c.ForLevel(1), &c.skins[0]);
   EXPECT_EQ(c.ForLevel(3), nullptr);

@@ -80,6 +80,9 @@ class AssaultScene : public ::testing::Test {
 
   void SetUp() override {
     app::RegisterGameTypes();
+    // The game's layers come from the content's build settings, as in the game.
+    engine::assets::Problems layerProblems;
+    app::ApplyLayers(content.Layers(layerProblems));
     engine::Random::InitState(1);
     engine.SetBuildList({{"Assault", [this](engine::Scene& s) {
                             for (const auto& p : content.BuildScene(kScene, s)) ADD_FAILURE() << p.Line();

@@ -1,6 +1,7 @@
 // The fighter's life on small scenes built as the templates are: its level,
 // damage through armour, death into a ragdoll with one signal, the kick and
 // the reward, rooms opening, corpses shoved aside and falling out of the world.
+#include "game/board/save_units.h"
 #include "game/units/fighter_fixture.h"
 
 namespace fighter_test {
@@ -284,6 +285,59 @@ TEST_F(FighterTest, AFighterThatFallsOutOfTheWorldIsGoneAndStillCountedDead) {
   EXPECT_EQ(deaths->deaths[1].SectorID, 1);
   EXPECT_EQ(deaths->deaths[1].FloorID, 2);
   EXPECT_EQ(money->PlayerMoney(), 0) << "nobody killed it: no reward";
+}
+
+}  // namespace
+}  // namespace fighter_test
+
+
+namespace fighter_test {
+namespace {
+
+class BuyLog : public Template::Scripts::DI::InjectedMono {
+ public:
+  std::vector<Ref<GameObject>> asked;
+  static void Describe(Template::Scripts::DI::Schema<BuyLog>& s) { s.Sub(&BuyLog::On); }
+
+ private:
+  void On(const OnBuyUnit& b) { asked.push_back(b.Unit); }
+};
+
+// The start unit of a level asks for a melee fighter on a first run, goes when
+// the board was saved with fighters, and stays when the saved board is empty.
+TEST_F(FighterTest, TheStartUnitFollowsTheSavedBoard) {
+  struct Case {
+    const char* save;  // nullptr: no board saved
+    bool asks, stays;
+  };
+  const Case cases[] = {
+      {nullptr, true, false},
+      {R"({"container":[{"level":1,"type":1,"spawnId":2},{"level":3,"type":2,"spawnId":5}]})", false, false},
+      {R"({"container":[]})", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save ? c.save : "no save");
+    if (c.save)
+      PlayerPrefs::SetString("unitlist", c.save);
+    else
+      PlayerPrefs::DeleteKey("unitlist");
+    auto spawn = std::make_shared<SpawnConfig>();
+    spawn->meleeUnitTemplate = engine.assets().CreateGameObject("MeleeTemplate");
+    Fighter start;
+    BuyLog* buys = nullptr;
+    Build([&](Scene& s) {
+      s.FindByName("System")->AddComponent<SaveUnits>();
+      buys = s.CreateGameObject("Buys")->AddComponent<BuyLog>();
+      start = Make("PlayerUnit", 1, {0, 0.5f, 0}, Levels(3));
+      start.unit->isStartUnit = true;
+      start.unit->_spawnConfig = spawn;
+    });
+    Ref<GameObject> unit(start.root);
+    Frames(1);
+    EXPECT_EQ(buys->asked.size(), c.asks ? 1u : 0u);
+    if (c.asks) EXPECT_EQ(buys->asked[0].get(), spawn->meleeUnitTemplate.get()) << "the melee template";
+    EXPECT_EQ(static_cast<bool>(unit), c.stays);
+  }
 }
 
 }  // namespace

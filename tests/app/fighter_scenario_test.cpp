@@ -1,0 +1,182 @@
+// The shipped fighter prefabs in a small scene loaded from content, headless
+// at a fixed frame time: level, armour, death, kick, reward, rooms opening and
+// falling out of the world. When a check fails, the fight's deaths and the
+// fighters' state are printed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/app.h"
+#include "engine/assets/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/ui/text.h"
+#include "framework/injection/mono_di.h"
+#include "game/hud/money_system.h"
+#include "game/units/health_system.h"
+#include "game/units/unit.h"
+
+namespace {
+
+using namespace engine;
+
+class Deaths : public Template::Scripts::DI::InjectedMono {
+ public:
+  std::vector<OnUnitDie> seen;
+  static void Describe(Template::Scripts::DI::Schema<Deaths>& s) { s.Sub(&Deaths::On); }
+
+ private:
+  void On(const OnUnitDie& d) { seen.push_back(d); }
+};
+
+class FighterScenario : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60;
+  void SetUp() override {
+    app::RegisterGameTypes();
+    dir = std::filesystem::temp_directory_path() / ("breachline-fighters-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    PlayerPrefs::SetDataFolder(dir);
+    assets::Problems problems;
+    app::ApplyLayers(content.Layers(problems));
+    ASSERT_TRUE(problems.empty()) << problems.front().Line();
+    for (const auto& p : content.ValidateFile("scenes/test/fighters.json")) ADD_FAILURE() << p.Line();
+    e.SetBuildList({{"fighters", [this](Scene& s) {
+                       for (const auto& p : content.BuildScene("scenes/test/fighters.json", s)) ADD_FAILURE() << p.Line();
+                       deaths = s.CreateGameObject("Deaths")->AddComponent<Deaths>();
+                     }}});
+    e.LoadSceneNow(0);
+    e.Frame(kFrame);
+    bus = &Template::Scripts::DI::MonoDI::Instance()->signal();
+    money = e.activeScene().FindObjectOfType<MoneySystem>();
+  }
+  void TearDown() override {
+    PlayerPrefs::SetDataFolder(dir / "unused");
+    std::filesystem::remove_all(dir);
+  }
+  void RunFor(float seconds) {
+    const double until = e.time + seconds;
+    while (e.time + 1e-9 < until) e.Frame(kFrame);
+  }
+  Unit* Fighter(const char* name) {
+    GameObject* go = e.activeScene().FindByName(name);
+    return go ? go->GetComponent<Unit>() : nullptr;
+  }
+  // What a failing check should show: every death so far and each fighter's state.
+  std::string State() {
+    std::ostringstream out;
+    out << "deaths:";
+    for (const auto& d : deaths->seen)
+      out << " {player " << d.IsPlayerUnit << " enemy " << d.IsEnemyUnit << " section " << d.SectorID << " floor "
+          << d.FloorID << "}";
+    for (Unit* u : e.activeScene().FindObjectsOfType<Unit>())
+      out << "\n  " << u->name() << ": tag " << u->gameObject().tag() << ", level " << u->unitLevel << ", hp " << u->hp
+          << "/" << u->startHp << ", armour " << u->armor << ", at " << u->transform().position().x << ","
+          << u->transform().position().y << "," << u->transform().position().z;
+    return out.str();
+  }
+
+  std::filesystem::path dir;
+  assets::Content content{app::FindContent("")};
+  LogCapture log;
+  Engine e;
+  Deaths* deaths = nullptr;
+  Template::Scripts::Signal::SignalBus* bus = nullptr;
+  MoneySystem* money = nullptr;
+};
+
+TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll) {
+  Unit* enemy = Fighter("Enemy");
+  ASSERT_NE(enemy, nullptr) << State();
+  assets::Problems problems;
+  auto melee = content.LoadAsset<UnitLevelConfig>("configs/unit_levels_melee.json", problems);
+  ASSERT_TRUE(melee && problems.empty());
+  const UnitCharacteristics& entry = *melee->ForLevel(3);
+  EXPECT_EQ(enemy->hp, entry.hp) << State();
+  EXPECT_EQ(enemy->armor, entry.armor);
+  EXPECT_EQ(enemy->moneyReward, entry.moneyReward);
+  auto* levelText = enemy->transform().Find("Badge")->Find("Canvas")->Find("Level")->gameObject().GetComponent<Text>();
+  EXPECT_EQ(levelText->text, "LVL 3");
+  EXPECT_EQ(enemy->gameObject().layer(), LayerMask::NameToLayer("Ignore Raycast"));
+  EXPECT_EQ(enemy->characterType, 1);
+
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  RunFor(0.5f);
+  // Through the armour first, then the health.
+  auto* health = enemy->GetComponent<HealthSystem>();
+  health->DecreaseHP(entry.armor - 1, false);
+  EXPECT_EQ(enemy->armor, 1);
+  EXPECT_EQ(enemy->hp, entry.hp);
+  health->DecreaseHP(11, true);
+  EXPECT_EQ(enemy->armor, 0);
+  EXPECT_EQ(enemy->hp, entry.hp - 10) << State();
+  const int before = money->PlayerMoney();
+  health->DecreaseHP(entry.hp - 10, false);
+  EXPECT_EQ(enemy->gameObject().tag(), "Dead") << State();
+  for (Rigidbody* rb : enemy->GetComponentsInChildren<Rigidbody>())
+    EXPECT_EQ(rb->gameObject().layer(), LayerMask::NameToLayer("Dead")) << rb->name();
+  ASSERT_EQ(deaths->seen.size(), 1u) << State();
+  EXPECT_TRUE(deaths->seen[0].IsEnemyUnit);
+  EXPECT_EQ(deaths->seen[0].SectorID, 1);
+  auto* body = enemy->GetComponent<Rigidbody>();
+  RunFor(0.05f);
+  EXPECT_GT(body->velocity().z, -5) << "no kick yet";
+  RunFor(0.07f);
+  EXPECT_LT(body->velocity().z, -8) << "kicked along -z 0.1 s after the death\n" << State();
+  health->DecreaseHP(100, false);
+  RunFor(3);
+  EXPECT_EQ(money->PlayerMoney(), before + entry.moneyReward) << "the reward, once";
+  EXPECT_EQ(deaths->seen.size(), 1u) << State();
+  // The ragdoll lies still out of the line, on the ground, whole.
+  float fastest = 0;
+  for (Rigidbody* rb : enemy->GetComponentsInChildren<Rigidbody>()) {
+    fastest = std::max(fastest, glm::length(rb->velocity()));
+    const Collider* c = rb->GetComponent<Collider>();
+    const Vector3 centre = rb->transform().TransformPoint(c ? c->center : Vector3(0));
+    EXPECT_GT(centre.y, -0.1f) << rb->name() << " sank\n" << State();
+    EXPECT_TRUE(std::isfinite(rb->transform().position().x)) << rb->name();
+  }
+  EXPECT_LT(fastest, 0.5f) << "at rest 3 s after the kick\n" << State();
+  EXPECT_LT(enemy->transform().position().z, -1) << State();
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(FighterScenario, ARoomOpeningLoosensItsEnemyAndFallingOutStillCountsAsADeath) {
+  Unit* enemy = Fighter("Enemy");
+  Unit* upstairs = Fighter("Upstairs");
+  Unit* player = Fighter("Player");
+  ASSERT_TRUE(enemy && upstairs && player) << State();
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  RunFor(0.5f);
+  EXPECT_FALSE(player->GetComponent<Rigidbody>()->isKinematic()) << "players loosen after their turn";
+  EXPECT_TRUE(enemy->GetComponent<Rigidbody>()->isKinematic());
+  bus->Fire(OnOpenDoor{.DoorSector = 1, .DoorFloor = 0});
+  EXPECT_FALSE(enemy->GetComponent<Rigidbody>()->isKinematic());
+  EXPECT_TRUE(upstairs->GetComponent<Rigidbody>()->isKinematic()) << "another floor's enemy stays";
+  RunFor(0.25f);
+  EXPECT_EQ(enemy->gameObject().layer(), LayerMask::NameToLayer("Ignore Raycast"));
+  RunFor(0.1f);
+  EXPECT_EQ(enemy->gameObject().layer(), LayerMask::NameToLayer("Enemy"));
+  RunFor(1);
+  EXPECT_GT(enemy->transform().position().y, -0.2f) << "it stands on the floor\n" << State();
+  // The shipped player fighter hops along +x on its own once the fight is on.
+  EXPECT_GT(player->transform().position().x, 0.8f) << State();
+  EXPECT_GT(player->transform().position().y, -0.2f) << State();
+  EXPECT_LT(std::abs(player->transform().position().z), 0.05f) << "it keeps to its lane\n" << State();
+
+  // Both sides' last fighters leave the world: each is gone and counted.
+  Ref<GameObject> gone(&upstairs->gameObject());
+  upstairs->transform().position({7, -100, 0});
+  e.Frame(kFrame);
+  EXPECT_FALSE(gone);
+  ASSERT_EQ(deaths->seen.size(), 1u) << State();
+  EXPECT_TRUE(deaths->seen[0].IsEnemyUnit);
+  EXPECT_EQ(deaths->seen[0].FloorID, 1);
+}
+
+}  // namespace
