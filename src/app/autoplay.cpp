@@ -33,8 +33,8 @@ const std::map<std::string, std::vector<std::string>> kButtonNames = {
 
 // Frames the game is given to answer a gesture before the bot looks again.
 constexpr int kSettleFrames = 12;
-// Where a fighter is picked: a little above its feet.
-constexpr float kBodyHeight = 0.6f;
+// Where a fighter is picked: its body, this far above the spawn point it stands on.
+constexpr float kBodyHeight = 1.1f;
 
 bool Calls(const engine::Button& b, const std::string& method) {
   for (const auto& call : b.onClick.persistentCalls)
@@ -119,7 +119,7 @@ std::vector<BoardFighter> BoardFighters() {
   if (!camera) return out;
   for (Unit* u : engine::FindObjectsOfType<Unit>()) {
     if (!u->isPlayerUnit || u->gameObject().tag() != "PlayerUnit" || !u->SpawnPoint()) continue;
-    const engine::Vector3 at = u->transform().position() + engine::Vector3(0, kBodyHeight, 0);
+    const engine::Vector3 at = u->SpawnPoint()->Position() + engine::Vector3(0, kBodyHeight, 0);
     const engine::Vector3 s = camera->WorldToScreenPoint(at);
     if (s.z <= 0) continue;  // behind the camera
     BoardFighter f;
