@@ -170,6 +170,12 @@ def make(content, template, index, level, notes):
         if name == "Board":
             obj["children"] = board_floors(obj, floors) + [c for c in obj.get("children", [])
                                                            if not c.get("name", "").startswith("Floor ")]
+            for c in obj["children"]:
+                if c.get("name", "").startswith("Pillar "):
+                    # As tall as the board's floors, standing on the ground.
+                    height = FLOOR_HEIGHT * (floors - 1) + 2.8
+                    c["transform"]["position"][1] = round(height / 2, 2)
+                    c["transform"]["scale"][1] = round(height, 2)
             for comp in obj.get("components", []):
                 if comp["type"] == "FloorManagerPlayer":
                     comp["floors"] = ["/Board/Floor %d" % f for f in range(floors)]
