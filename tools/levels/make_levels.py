@@ -158,6 +158,34 @@ def board_floors(board, floors):
     return out
 
 
+def tutorial(obj, index):
+    """Level 1 (the template) carries the first tutorial: the "Tutorial"
+    object, the tutorial merge controller, the hand and a fighter waiting on
+    the board ("StartUnit"). Level 2 gets the second tutorial instead; the
+    others none. Returns the object to keep, or None."""
+    name = obj.get("name")
+    if index == 1:
+        return obj
+    if name in ("StartUnit",):
+        return None
+    if index > 2 and name in ("Tutorial",):
+        return None
+    if index > 2 and obj.get("prefab", "").endswith("tutorial_hand.json"):
+        return None
+    for comp in obj.get("components", []):
+        if comp["type"] == "MergeControllerTutorial" and index > 2:
+            comp["type"] = "MergeController"
+        if comp["type"] == "TutorialFirstLevel" and index == 2:
+            comp["type"] = "TutorialSecondLevel"
+            comp.pop("_buyPosition", None)
+            if "shootingButton" in comp:
+                comp["shooterButton"] = comp.pop("shootingButton")
+    obj["children"] = [c for c in (tutorial(c, index) for c in obj.get("children", [])) if c is not None]
+    if not obj["children"]:
+        del obj["children"]
+    return obj
+
+
 def make(content, template, index, level, notes):
     floors = len(level["sections"][0])
     assert all(len(s) == floors for s in level["sections"]), "every section has the same floors"
@@ -166,7 +194,9 @@ def make(content, template, index, level, notes):
         name = obj.get("name")
         if name in ("Building", "Pickups"):
             continue
-        obj = copy.deepcopy(obj)
+        obj = tutorial(copy.deepcopy(obj), index)
+        if obj is None:
+            continue
         if name == "Board":
             obj["children"] = board_floors(obj, floors) + [c for c in obj.get("children", [])
                                                            if not c.get("name", "").startswith("Floor ")]
