@@ -103,7 +103,7 @@ def floor_object(content, level, s, f, spec, notes):
     return obj
 
 
-def building(content, level, floors, notes):
+def building(content, level, floors, notes, template_building):
     sections = []
     for s, spec in enumerate(level["sections"]):
         kids = [floor_object(content, level, s, f, fs, notes) for f, fs in enumerate(spec)]
@@ -112,9 +112,18 @@ def building(content, level, floors, notes):
         if s == len(level["sections"]) - 1:
             kids.append(box("EndWall", [6, height / 2 + 0.1, 0], [0.2, height + 0.2, 4], level["wall"]))
         kids.append({"name": "CameraMovePosition", "transform": {"position": [3, 0, 0]}})
+        floor_paths = ["/Building/Section %d/Floor %d" % (s, f) for f in range(len(spec))]
         sections.append({"name": "Section %d" % s, "transform": {"position": [SECTION_WIDTH * s, 0, 0]},
-                         "components": [{"type": "SectionFloorController", "sectionID": s}], "children": kids})
-    return {"name": "Building", "components": [{"type": "SectionManagerEnemy"}], "children": sections}
+                         "components": [{"type": "SectionFloorController", "sectionID": s, "floors": floor_paths}],
+                         "children": kids})
+    # The template's other components of the building stay (the enemy side's closing and the like).
+    comps = [copy.deepcopy(c) for c in (template_building or {}).get("components", [])
+             if c.get("type") != "SectionManagerEnemy"]
+    manager = {"type": "SectionManagerEnemy",
+               "sections": ["/Building/Section %d" % s for s in range(len(sections))],
+               "unitContainers": ["/Building/Section %d/Floor %d" % (s, f)
+                                  for s in range(len(sections)) for f in range(floors)]}
+    return {"name": "Building", "components": [manager] + comps, "children": sections}
 
 
 def bags(content, level, notes):
@@ -220,8 +229,14 @@ def make(content, template, index, level, notes):
                 if comp["type"] == "MeshRenderer":
                     comp["material"]["color"] = level["ground"]
         out.append(obj)
+        if name == "CameraRig":
+            for comp in obj.get("components", []):
+                if comp["type"] == "MoveCamera":
+                    comp["_cameraMovePositions"] = ["/Building/Section %d/CameraMovePosition" % s
+                                                    for s in range(len(level["sections"]))]
         if name == "Ground":
-            out.append(building(content, level, floors, notes))
+            template_building = next((o for o in template["objects"] if o.get("name") == "Building"), None)
+            out.append(building(content, level, floors, notes, template_building))
             pickups = bags(content, level, notes)
             if pickups:
                 out.append(pickups)
