@@ -5,6 +5,7 @@
 // chosen when the engine first needs sound: the preferred one, and the silent
 // one (with one warning line) when no sound device opens. Headless runs and
 // tests keep the default, silent.
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -13,7 +14,7 @@ class AudioClip;
 
 // One start of a clip, as the record of what played keeps it.
 struct PlayedSound {
-  const AudioClip* clip = nullptr;  // compare with a loaded clip; never read through
+  std::shared_ptr<const AudioClip> clip;
   float volume = 1;
   long long frame = 0;  // the engine's frame count when it started
 };

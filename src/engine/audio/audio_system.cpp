@@ -95,7 +95,7 @@ unsigned long long AudioSystem::Start(AudioSource& source, const std::shared_ptr
   v.scale = volumeScale;
   v.oneShot = oneShot;
   Take(v, source);
-  if (gRecordPlayed) gPlayed.push_back({clip.get(), v.volume, engine_ ? engine_->frameCount : 0});
+  if (gRecordPlayed) gPlayed.push_back({clip, v.volume, engine_ ? engine_->frameCount : 0});
   std::lock_guard lock(mutex_);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& x) { return x.done; }), voices_.end());
   voices_.push_back(std::move(v));

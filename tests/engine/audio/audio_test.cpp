@@ -261,10 +261,10 @@ TEST_F(AudioTest, TheRecordOfWhatPlayedNamesEachStartWhileOn) {
   src->PlayOneShot(nullptr);  // nothing starts
   const auto played = Audio::TakePlayed();
   ASSERT_EQ(played.size(), 2u);
-  EXPECT_EQ(played[0].clip, a.get());
+  EXPECT_EQ(played[0].clip, a);
   EXPECT_FLOAT_EQ(played[0].volume, 0.5f);
   EXPECT_EQ(played[0].frame, engine.frameCount);
-  EXPECT_EQ(played[1].clip, b.get());
+  EXPECT_EQ(played[1].clip, b);
   EXPECT_FLOAT_EQ(played[1].volume, 0.25f);
   EXPECT_TRUE(Audio::TakePlayed().empty()) << "taken once";
   Audio::RecordPlayed(false);
