@@ -373,7 +373,8 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
   ASSERT_TRUE(engine::Physics::Raycast({3, 30, -10}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.transform()->gameObject().name(), "Ground");
   bool door = false;
-  for (engine::Collider* c : engine::Physics::OverlapSphere({-0.4f, 1.2f, 0}, 0.3f))
+  // Entrance volumes sit on "Ignore Raycast", out of the default query layers.
+  for (engine::Collider* c : engine::Physics::OverlapSphere({-0.4f, 1.2f, 0}, 0.3f, ~0))
     door = door || (c->isTrigger && c->gameObject().CompareTag("Door"));
   EXPECT_TRUE(door);
 }

@@ -60,7 +60,7 @@ GROUPS = {"framework": ("framework", 0)}
 DRIVER_LIBS = re.compile(r"^(SDL2::|OpenGL::|SDL2$|GL$|EGL$)")
 DRIVERS = {"engine_gl", "engine_audio_sdl"}
 # Executables that are not part of the layers (tools, tests, benchmarks).
-OUTSIDE = re.compile(r"^(render_demo|savetool|.*_tests|.*_bench)$")
+OUTSIDE = re.compile(r"^(render_demo|savetool|building_shots|.*_tests|.*_bench)$")
 
 
 def layer_of(target):

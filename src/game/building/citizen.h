@@ -2,6 +2,7 @@
 // A hostage held on a floor: freed when a player fighter reaches it, the
 // rescue kept under "RESCUE" + citizenID.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/assets/asset_ref.h"
@@ -42,17 +43,32 @@ class Citizen : public Template::Scripts::DI::InjectedMono {
   static int IsRescued;  // animator id of "IsRescued"
   std::shared_ptr<const SoundsConfig> soundsConfig;
 
-  void ChangeSkin() {}
-  void SetMaterial(int materialIndex, const std::shared_ptr<const engine::Material>& material, int unitLevelIndex) {}
+  // The citizen's place among all citizens of the building, numbered by the
+  // enemy building at start; -1 (no building) keys the save by citizenID.
+  int saveIndex = -1;
+
+  void ChangeSkin();
+  void SetMaterial(int materialIndex, const std::shared_ptr<const engine::Material>& material, int unitLevelIndex);
+
+  void OnSyncStart() override;
+  engine::Routine OnSyncLastCallRoutine() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  // The preference key of this citizen's saved rescue.
+  std::string RescueKey() const;
+  bool rescueBegun() const { return _rescueBegun; }
 
   static void Describe(Template::Scripts::DI::Schema<Citizen>& s);
 
  protected:
-  void OnMoveCameraOnStart(const OnShowCitizenDialogue& signal) {}
+  void OnMoveCameraOnStart(const OnShowCitizenDialogue& signal);
+  engine::Routine WaitToRescue();
+  int SaveNumber() const { return saveIndex >= 0 ? saveIndex : citizenID; }
 
   Template::Scripts::Signal::SignalBus* _signal = nullptr;
   engine::Ref<DialogueController> _dialogueController;
   engine::Ref<AttackController> _attackController;
   engine::Ref<engine::Animator> _animator;
   engine::Ref<engine::AudioSource> _audioSource;
+  bool _rescueBegun = false;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "framework/injection/injected_mono.h"
 #include "game/building/dialogue_config.h"
 
@@ -18,11 +19,22 @@ class DialogueController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::Image> dialoguePopUp;
   engine::Ref<engine::Text> dialogueText;
 
-  void ShowDialogue() {}
-  void ShowEnemyDialogue() {}
+  void ShowDialogue();
+  void ShowEnemyDialogue();
+
+  void OnSyncStart() override;
+  void Update() override;
+
+  bool dialogueShowed() const { return _dialogueShowed; }
 
   static void Describe(Template::Scripts::DI::Schema<DialogueController>& s);
 
  protected:
+  // Sets a random line of `config` and fades the bubble in; false when the
+  // config has no line to say.
+  bool Show(const DialogueConfig* config);
+  void FadeTo(float alpha, float duration);
+  engine::Routine DisableDialogueRoutine();
+
   bool _dialogueShowed = false;
 };

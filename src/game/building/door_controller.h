@@ -30,11 +30,26 @@ class DoorController : public Template::Scripts::DI::InjectedMono {
   bool canBeOpened = false;
   std::shared_ptr<const SoundsConfig> soundsConfig;
 
+  void OnSyncStart() override;
+  void Update() override;
+  void OnTriggerStay(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+
+  // The opening has started (the door ignores fighters from then on).
+  bool isInteracted() const { return _doorIsInteracted; }
+  // OnOpenDoor has been fired.
+  bool isOpen() const { return _doorOpened; }
+
   static void Describe(Template::Scripts::DI::Schema<DoorController>& s);
 
  protected:
-  void OnStartGame(const ::OnStartGame& signal) {}
-  void OnOpenWindow(const IsWindow& signal) {}
+  void OnStartGame(const ::OnStartGame& signal);
+  void OnOpenWindow(const IsWindow& signal);
+  engine::Routine SlowUpdateGlobalSection();
+  engine::Routine OpenDoor(engine::Ref<MoveControllerPlayerUnit> moveController);
+  // The remembered fighter, unless it has gone or died since.
+  bool KickerStands() const;
+  void ReleaseKicker();
 
   Template::Scripts::Signal::SignalBus* _signal = nullptr;
   engine::Ref<GameStateController> _gameStateController;
@@ -48,4 +63,5 @@ class DoorController : public Template::Scripts::DI::InjectedMono {
   bool _doorInteractableAfterWindowOpen = false;
   bool _isInRoutine = false;
   engine::Ref<engine::AudioSource> _audioSource;
+  bool _doorOpened = false;
 };

@@ -11,5 +11,7 @@ class FloorManagerPlayer : public engine::MonoBehaviour {
  public:
   std::vector<engine::Ref<UnitContainer>> floors;
 
+  void Start() override;
+
   static void Describe(engine::Schema<FloorManagerPlayer>& s);
 };

@@ -8,7 +8,10 @@
 #include "game/building/dialogue_config.h"
 #include "game/building/dialogue_controller.h"
 #include "game/building/door_controller.h"
+#include "game/building/dialogue_trigger.h"
 #include "game/building/floor_manager_player.h"
+#include "game/building/money_bag.h"
+#include "game/building/scenery.h"
 #include "game/building/section_floor_controller.h"
 #include "game/building/section_manager_enemy.h"
 #include "game/building/ui_disabler.h"
@@ -37,4 +40,12 @@ void RegisterBuildingTypes() {
   RegisterComponent<Citizen>();
   RegisterComponent<DialogueController>();
   RegisterComponent<UIDisabler>();
+  RegisterComponent<DialogueTrigger>();
+  RegisterComponent<SkinManagerCitizen>();
+  RegisterComponent<MoneyBag>();
+  RegisterComponent<MoneyBagManager>();
+  RegisterComponent<Money>();
+  RegisterComponent<InvisibleWallsRender>();
+  RegisterComponent<RenderFalse>();
+  RegisterComponent<Clouds>();
 }

@@ -17,5 +17,7 @@ class SectionFloorController : public Template::Scripts::DI::InjectedMono {
   std::vector<engine::Ref<Citizen>> citizens;
   int sectionID = 0;
 
+  void Start() override;
+
   static void Describe(Template::Scripts::DI::Schema<SectionFloorController>& s);
 };

@@ -15,7 +15,9 @@ class SectionManagerEnemy : public Template::Scripts::DI::InjectedMono {
 
   // Sets each section's sectionID to its position; an authoring step whose
   // result is saved with the level.
-  void NumberSections() {}
+  void NumberSections();
+
+  void Start() override;
 
   static void Describe(Template::Scripts::DI::Schema<SectionManagerEnemy>& s);
 };

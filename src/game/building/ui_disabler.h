@@ -15,6 +15,8 @@ class UIDisabler : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> settingsButton;
   engine::Ref<engine::GameObject> newUnit;
 
+  void Awake() override;
+
   static void Describe(engine::Schema<UIDisabler>& s) {
     s.Field("disableUpUI", &UIDisabler::disableUpUI)
         .Field("disableNewUnitUI", &UIDisabler::disableNewUnitUI)

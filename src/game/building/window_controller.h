@@ -26,14 +26,32 @@ class WindowController : public Template::Scripts::DI::InjectedMono {
   bool unitIsInTrigger = false;
   std::shared_ptr<const SoundsConfig> soundsConfig;
 
-  void OpenWindow() {}
+  void OpenWindow();
+
+  void OnSyncStart() override;
+  engine::Routine OnSyncLastCallRoutine() override;
+  void OnTriggerStay(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+
+  // IsWindow has been fired.
+  bool isOpen() const { return _signalSend; }
+  // The glass's health reached zero and the break was played.
+  bool isBroken() const { return _broken; }
+  // The glass is tagged and layered as an enemy target.
+  bool GlassIsTarget() const;
 
   static void Describe(Template::Scripts::DI::Schema<WindowController>& s);
 
  protected:
-  void IfDoorWasOpened(const OnOpenDoor& signal) {}
-  void IfWindowWasOpened(const IsWindow& signal) {}
-  void DecreaseWindowFromEnemy(const OnGameStateControllerStart& signal) {}
+  void IfDoorWasOpened(const OnOpenDoor& signal);
+  void IfWindowWasOpened(const IsWindow& signal);
+  void DecreaseWindowFromEnemy(const OnGameStateControllerStart& signal);
+  engine::Routine GoThroughWindow();
+  engine::Routine WaitToChangeLayerAfterWindowBroke();
+  engine::Routine OpenWindowRoutine();
+  engine::Routine WaitToChangeLayer();
+  void SetGlassTarget(bool target);
+  bool AllFloorsReady() const;
 
   Template::Scripts::Signal::SignalBus* _signal = nullptr;
   engine::Ref<AttackController> _attackController;
@@ -44,4 +62,7 @@ class WindowController : public Template::Scripts::DI::InjectedMono {
   bool _signalSend = false;
   bool _windowIsBreakableAfterDoorOpen = false;
   engine::Ref<engine::AudioSource> _audioSource;
+  bool _timerStarted = false;
+  bool _broken = false;
+  bool _enemyCountLowered = false;
 };
