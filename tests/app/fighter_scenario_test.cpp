@@ -57,6 +57,8 @@ class FighterScenario : public ::testing::Test {
   }
   void TearDown() override {
     PlayerPrefs::SetDataFolder(dir / "unused");
+    // The writer thread may still be replacing the file.
+    engine::PlayerPrefs::WaitForWrites();
     std::filesystem::remove_all(dir);
   }
   void RunFor(float seconds) {

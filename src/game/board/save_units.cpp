@@ -17,6 +17,7 @@ void SaveUnits::SavePlayerUnits() {
                          PrefKeys::UnitList.key);
     return;
   }
+  idManager->EnsureNumbered();
   UnitsDataContainer board;
   for (const auto& point : idManager->spawnPoints) {
     if (!point) continue;

@@ -1,11 +1,20 @@
 #pragma once
-// One board position: its identifier and the fighter standing on it.
-#include "game/units/unit.h"
+// One board position: its identifier, the fighter standing on it and its
+// marker, which pops in once the board is laid out and shrinks for the fight.
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "framework/injection/injected_mono.h"
+#include "framework/signals/signals.h"
+#include "game/units/unit.h"
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace Project::Scripts::Floor {
+
+class SpawnPointSaveSystem;
 
 class SpawnPoint : public Template::Scripts::DI::InjectedMono {
  public:
@@ -22,10 +31,29 @@ class SpawnPoint : public Template::Scripts::DI::InjectedMono {
   engine::Vector3 Position() const;
   engine::Quaternion Rotation() const;
 
-  static void Describe(Template::Scripts::DI::Schema<SpawnPoint>& s) { s.Field("ID", &SpawnPoint::ID); }
+  void OnSyncStart() override;
+  void Start() override;
+  void OnStartGame(const ::OnStartGame& data);
+  // Lights the marker while a dragged fighter would land here; in the merge
+  // colour when it would merge with the fighter standing here.
+  void Highlight(bool on, bool merge = false);
+  bool highlighted() const { return _highlighted; }
+
+  static void Describe(Template::Scripts::DI::Schema<SpawnPoint>& s);
 
  private:
+  engine::Routine AdoptRoutine();
+
+  Template::Scripts::Signal::SignalBus* _signal = nullptr;
+  engine::Ref<engine::MeshRenderer> _background;
+  engine::Ref<SpawnPointSaveSystem> _spawnPointSaveSystem;
   engine::Ref<::Unit> _unit;
+  engine::Vector3 _markerScale{1, 1, 1};
+  bool _highlighted = false;
+  glm::vec4 _restColor{1, 1, 1, 1};
 };
+
+// Marks a spawn point's object; it has no fields and no behaviour.
+class SpawnPointSaveSystem : public engine::MonoBehaviour {};
 
 }  // namespace Project::Scripts::Floor

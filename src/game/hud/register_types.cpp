@@ -4,6 +4,7 @@
 #include "game/hud/flying_text.h"
 #include "game/hud/money_system.h"
 #include "game/hud/money_text.h"
+#include "game/hud/tutorials.h"
 #include "game/register_types.h"
 
 void RegisterHudTypes() {
@@ -15,4 +16,9 @@ void RegisterHudTypes() {
   RegisterComponent<MoneySystem>();
   RegisterComponent<MoneyText>();
   RegisterComponent<FlyingText>();
+  RegisterComponent<TutorialFirstLevel>();
+  RegisterComponent<TutorialSecondLevel>();
+  RegisterComponent<TutorialHand>();
+  RegisterComponent<ClickTutoralUi>();
+  RegisterComponent<ClickerHandHUD>();
 }

@@ -45,6 +45,8 @@ class PrefsTest : public ::testing::Test {
   }
   void TearDown() override {
     PlayerPrefs::SetDataFolder(dir / "unused");  // drop what this test held
+    // The writer thread may still be replacing the file.
+    engine::PlayerPrefs::WaitForWrites();
     fs::remove_all(dir);
   }
   // Forgets memory and reads the file again, as the next run would.

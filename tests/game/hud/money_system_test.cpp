@@ -30,6 +30,8 @@ class MoneySystemTest : public testing_support::SceneTest {
   }
   void TearDown() override {
     PlayerPrefs::SetDataFolder(dir / "unused");
+    // The writer thread may still be replacing the file.
+    engine::PlayerPrefs::WaitForWrites();
     std::filesystem::remove_all(dir);
   }
 

@@ -32,6 +32,8 @@ class SceneProgressionTest : public testing_support::SceneTest {
   }
   void TearDown() override {
     PlayerPrefs::DeleteAll();
+    // The writer thread may still be replacing the file.
+    engine::PlayerPrefs::WaitForWrites();
     std::filesystem::remove_all(dir_);
   }
   // A build of `count` scenes, each with the system object and its services.

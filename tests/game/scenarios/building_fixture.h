@@ -53,6 +53,8 @@ class BuildingScene : public ::testing::Test {
   }
   void TearDown() override {
     engine::PlayerPrefs::SetDataFolder(dir / "unused");
+    // The writer thread may still be replacing the file.
+    engine::PlayerPrefs::WaitForWrites();
     std::filesystem::remove_all(dir);
   }
 
