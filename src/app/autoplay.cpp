@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -119,7 +120,9 @@ std::vector<BoardFighter> BoardFighters() {
   if (!camera) return out;
   for (Unit* u : engine::FindObjectsOfType<Unit>()) {
     if (!u->isPlayerUnit || u->gameObject().tag() != "PlayerUnit" || !u->SpawnPoint()) continue;
-    const engine::Vector3 at = u->SpawnPoint()->Position() + engine::Vector3(0, kBodyHeight, 0);
+    // The body's collider when it has one (a drag starts on it), else above the point.
+    engine::Vector3 at = u->SpawnPoint()->Position() + engine::Vector3(0, kBodyHeight, 0);
+    if (auto* box = u->GetComponent<engine::BoxCollider>()) at = u->transform().TransformPoint(box->center);
     const engine::Vector3 s = camera->WorldToScreenPoint(at);
     if (s.z <= 0) continue;  // behind the camera
     BoardFighter f;
