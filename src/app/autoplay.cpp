@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 
@@ -197,6 +198,8 @@ void Autoplay::OnSceneLoaded() {
   current_.moneyBefore = lastMoney_ = Money();
   for (bool& b : blocked_) b = false;
   pendingBuy_ = 0;
+  pendingDrag_ = false;
+  failedDrags_.clear();
   boughtThisBoard_ = 0;
   idleFrames_ = 0;
 }
@@ -258,6 +261,11 @@ void Autoplay::BoardStep() {
     else ++boughtThisBoard_;
     pendingBuy_ = 0;
   }
+  if (pendingDrag_) {
+    // A drag that merged nothing is not tried again on this board.
+    if (static_cast<int>(board.size()) >= boardFighters_) failedDrags_.push_back(pendingDragPair_);
+    pendingDrag_ = false;
+  }
   boardFighters_ = static_cast<int>(board.size());
 
   auto dragPair = [&]() -> bool {
@@ -267,7 +275,19 @@ void Autoplay::BoardStep() {
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->level > b->level; });
     for (std::size_t i = 0; i < order.size(); ++i)
       for (std::size_t j = i + 1; j < order.size(); ++j)
-        if (order[i]->type == order[j]->type && order[i]->level == order[j]->level && order[i]->canUpgrade) {
+        if (order[i]->type == order[j]->type && order[i]->level == order[j]->level && order[i]->canUpgrade &&
+            std::find(failedDrags_.begin(), failedDrags_.end(),
+                      std::pair{order[i]->spawnPoint, order[j]->spawnPoint}) == failedDrags_.end()) {
+          pendingDrag_ = true;
+          pendingDragPair_ = {order[i]->spawnPoint, order[j]->spawnPoint};
+          if (std::getenv("BREACHLINE_BOT_TRACE")) {
+            engine::RaycastHit hit;
+            engine::Camera* c = engine::Camera::main();
+            const bool any = c && engine::Physics::Raycast(c->ScreenPointToRay({order[i]->screen.x, order[i]->screen.y, 0}), hit);
+            out_ << "bot: drag " << order[i]->spawnPoint << " -> " << order[j]->spawnPoint << " from " << order[i]->screen.x
+                 << "," << order[i]->screen.y << " hits " << (any ? hit.transform()->gameObject().name() : "-")
+                 << " over ui " << engine::EventSystem::current().IsPointerOverUI(order[i]->screen) << std::endl;
+          }
           script_->Wait(2).Drag(order[i]->screen, order[j]->screen, 14).Wait(kSettleFrames * 3);
           for (bool& b : blocked_) b = false;  // a point came free
           return true;

@@ -104,6 +104,9 @@ class Autoplay {
   bool blocked_[3] = {false, false, false};  // by characterType: the last buy changed nothing
   int pendingBuy_ = 0;  // kind of the buy awaiting its result
   int boughtThisBoard_ = 0;
+  bool pendingDrag_ = false;
+  std::pair<int, int> pendingDragPair_{0, 0};
+  std::vector<std::pair<int, int>> failedDrags_;  // by spawn points, on this board
   int idleFrames_ = 0;
   int fightClickFrames_ = 0;
   LevelResult current_;
