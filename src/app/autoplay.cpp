@@ -31,6 +31,7 @@ const std::map<std::string, std::vector<std::string>> kButtonNames = {
     {"StartFight", {"FightButton"}},
     {"OnPressNext", {"NextButton"}},
     {"OnPressReplay", {"ReplayButton"}},
+    {"DisablePopUp", {"Collect"}},
 };
 
 // Frames the game is given to answer a gesture before the bot looks again.
@@ -254,6 +255,8 @@ void Autoplay::AfterFrame() {
 }
 
 void Autoplay::BoardStep() {
+  // A pop-up over the board (a new fighter's) is closed first: it holds the board's input.
+  if (TryTap("DisablePopUp")) return;
   std::vector<BoardFighter> board = BoardFighters();
   const int money = Money();
   if (pendingBuy_) {
