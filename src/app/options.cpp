@@ -33,6 +33,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
       ->needs(autoplayOpt);
   cli.add_flag("--weak", o.weakPolicy, "With --autoplay: play weakly (one fighter of level 1, no merges)")
       ->needs(autoplayOpt);
+  std::string size;
+  cli.add_option("--size", size, "Window and screenshot size in points, WxH (default 540x960)");
+  cli.add_flag("--debug", o.debug, "Designers' tools in every level: money buttons and a time-scale control");
   auto* validate = cli.add_subcommand("validate", "Check every content file and report each problem");
   validate->add_option("dir", o.validateDir, "Content folder to check (default: the content folder)");
 
@@ -78,6 +81,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   if (cli.count("--at-frame") && o.atFrame < 0) return bad("--at-frame must not be negative");
   if (cli.count("--scene") && o.scene < 0) return bad("--scene must not be negative");
   if (cli.count("--levels") && o.levels < 1) return bad("--levels must be at least 1");
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    std::istringstream in(size);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || (in >> rest))
+      return bad("--size must be WIDTHxHEIGHT, for example 540x960");
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return bad("--size must lie between 64x64 and 8192x8192");
+    o.width = w;
+    o.height = h;
+  }
   o.validate = validate->parsed();
   o.balance = balance->parsed();
   if (o.balance && (o.balanceSeeds < 1 || o.balanceTrials < 1)) return bad("balance: --seeds and --trials must be at least 1");

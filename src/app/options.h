@@ -28,6 +28,8 @@ struct Options {
   int balanceSeeds = 5;
   int balanceTrials = 4;
   std::string balanceOut;  // "" = content/BALANCE.md
+  int width = 540, height = 960;  // window and screenshot size (--size WxH)
+  bool debug = false;             // designers' tools in every level
   bool validate = false;
   std::string validateDir;  // "" = the content folder
 };
