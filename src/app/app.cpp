@@ -1,5 +1,4 @@
 #include "app/app.h"
-#include "app/content_types.h"
 
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input_module.h"
+#include "game/levels/debug_panel.h"
 #include "engine/audio/game_sounds.h"
 #include "app/window.h"
 #include "game/register_types.h"
@@ -30,6 +30,7 @@
 #include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/layer_settings.h"
 #include "engine/physics/physics.h"
 #include "engine/audio/audio_mixer.h"
 #include "framework/injection/camera_handler.h"
@@ -68,28 +69,7 @@ fs::path SearchUpwards(fs::path from) {
 }
 }  // namespace
 
-void RegisterGameTypes() {
-  using namespace engine::assets;
-  engine::RegisterCameraTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterEffectsTypes();
-  app::RegisterUtilTypes();
-  RegisterComponent<Template::Scripts::DI::MonoDI>();
-  RegisterComponent<Template::Scripts::DI::CameraHandler>();
-  RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
-  RegisterComponent<Template::Scripts::WaitSystem>();
-  RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
-  RegisterComponent<Template::Scripts::Ads::AdsSystem>();
-  RegisterLevelsTypes();
-  RegisterBoardTypes();
-  RegisterUnitsTypes();
-  RegisterBuildingTypes();
-  RegisterHudTypes();
-}
+void RegisterGameTypes() { RegisterAllTypes(); }
 
 void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
   std::error_code ec;
@@ -97,12 +77,7 @@ void ShareMixer(const engine::assets::Content& content, engine::assets::Problems
   engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(engine::AudioMixer::kGameFile, problems));
 }
 
-void ApplyLayers(const engine::assets::LayerSettings& layers) {
-  engine::LayerMask::SetNames(layers.names);
-  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
-    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
-  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
-}
+void ApplyLayers(const engine::assets::LayerSettings& layers) { engine::ApplyLayerSettings(layers); }
 
 std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
   std::error_code ec;
@@ -195,6 +170,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
   if (start >= static_cast<int>(build.size())) {
     err << "breachline: --scene " << start << " is out of range: the build has " << build.size() << " scenes\n";
     return 2;
+  }
+
+  if (options.debug) {
+    // Every level (not the first scene) gets the designers' panel.
+    for (std::size_t i = 1; i < build.size(); ++i) {
+      auto inner = std::move(build[i].build);
+      build[i].build = [inner = std::move(inner)](engine::Scene& scene) {
+        inner(scene);
+        DebugPanel::AddTo(scene);
+      };
+    }
   }
 
   const fs::path dataDir = DataDirectory(options.dataDir);

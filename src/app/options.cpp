@@ -23,6 +23,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   cli.add_option("--scene-file", o.sceneFile,
                  "Start in this scene file of the content folder (e.g. scenes/gallery.json); the build order stays")
       ->excludes(sceneOpt);
+  std::string size;
+  cli.add_option("--size", size, "Window and screenshot size in points, WxH (default 540x960)");
+  cli.add_flag("--debug", o.debug, "Designers' tools in every level: money buttons and a time-scale control");
   auto* validate = cli.add_subcommand("validate", "Check every content file and report each problem");
   validate->add_option("dir", o.validateDir, "Content folder to check (default: the content folder)");
 
@@ -61,6 +64,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
   if (!(o.fixedDt > 0 && o.fixedDt <= 1)) return bad("--fixed-dt must be more than 0 and at most 1 second");
   if (cli.count("--at-frame") && o.atFrame < 0) return bad("--at-frame must not be negative");
   if (cli.count("--scene") && o.scene < 0) return bad("--scene must not be negative");
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    std::istringstream in(size);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || (in >> rest))
+      return bad("--size must be WIDTHxHEIGHT, for example 540x960");
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return bad("--size must lie between 64x64 and 8192x8192");
+    o.width = w;
+    o.height = h;
+  }
   o.validate = validate->parsed();
   return std::nullopt;
 }

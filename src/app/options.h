@@ -18,6 +18,8 @@ struct Options {
   std::string content;     // "" = the repository's content/ folder
   int scene = -1;          // -1 = build index 0, like the game on a phone
   std::string sceneFile;   // a scene file of the content folder to start in, outside the build order
+  int width = 540, height = 960;  // window and screenshot size (--size WxH)
+  bool debug = false;             // designers' tools in every level
   bool validate = false;
   std::string validateDir;  // "" = the content folder
 };

@@ -78,6 +78,8 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
   const bool capture = !options.screenshot.empty();
   engine::WindowOptions windowOptions;
   windowOptions.visible = !capture;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
   std::string error;
   auto window = engine::Window::Create(windowOptions, &error);
   if (!window) {

@@ -350,3 +350,20 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
 }
 
 }  // namespace
+
+TEST(CommandLineTest, SizeAndDebugAreRead) {
+  auto p = Parse({"--size", "1080x1920", "--debug"});
+  ASSERT_FALSE(p.code) << p.err;
+  EXPECT_EQ(p.options.width, 1080);
+  EXPECT_EQ(p.options.height, 1920);
+  EXPECT_TRUE(p.options.debug);
+  auto defaults = Parse({});
+  EXPECT_EQ(defaults.options.width, 540);
+  EXPECT_EQ(defaults.options.height, 960);
+  EXPECT_FALSE(defaults.options.debug) << "players never get the designers' tools";
+  for (const char* bad : {"1080", "1080x", "x1920", "10x1920", "1080x1920x3", "-540x960", "540*960"}) {
+    auto b = Parse({"--size", bad});
+    EXPECT_EQ(b.code, 2) << bad;
+    EXPECT_NE(b.err.find("--size"), std::string::npos) << bad;
+  }
+}

@@ -241,6 +241,12 @@ bool Rigidbody::IsSleeping() const { return body_ && inWorld_ && !isKinematic_ &
 void Rigidbody::WakeUp() {
   if (body_) body_->activate(true);
 }
+void Rigidbody::Sleep() {
+  if (!body_ || !inWorld_ || isKinematic_) return;
+  body_->setLinearVelocity(btVector3(0, 0, 0));
+  body_->setAngularVelocity(btVector3(0, 0, 0));
+  body_->setActivationState(ISLAND_SLEEPING);
+}
 
 // ---- joints -----------------------------------------------------------------------
 

@@ -177,6 +177,9 @@ class Rigidbody : public BuiltinBehaviour {
   void AddForceAtPosition(const Vector3& f, const Vector3& point, ForceMode mode = ForceMode::Force);
   bool IsSleeping() const;
   void WakeUp();
+  // Stops the body and lets it sleep until a push, a velocity change or a
+  // moving body touching it (or anything jointed to it) wakes it.
+  void Sleep();
 
   static void Describe(Schema<Rigidbody>& s) {
     s.Field("mass", &Rigidbody::mass_)

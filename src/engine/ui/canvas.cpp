@@ -119,16 +119,8 @@ UiPlacement Canvas::RootPlacement() {
 }
 
 void Canvas::OnActivate() {
-  OnDeactivate();
-  auto ui = UiSystem::Shared(Engine::Current());
+  Join();
   order_ = nextCanvasOrder++;
-  ui->canvases.push_back(this);
-  system_ = ui;
-}
-
-void Canvas::OnDeactivate() {
-  if (auto s = system_.lock()) std::erase(s->canvases, this);
-  system_.reset();
 }
 
 GroupState ApplyGroups(const GameObject& go, GroupState s) {

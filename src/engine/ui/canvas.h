@@ -6,9 +6,11 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/mono_behaviour.h"
+#include "engine/core/system_member.h"
 #include "engine/core/ref.h"
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -17,8 +19,9 @@ struct UiSystem;
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-class Canvas : public BuiltinBehaviour {
+class Canvas : public SystemMember<Canvas, UiSystem, &UiSystem::canvases> {
  public:
+  static std::shared_ptr<UiSystem> SystemFor(Engine& e) { return UiSystem::Shared(e); }
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;
   float planeDistance = 100;
@@ -68,12 +71,9 @@ class Canvas : public BuiltinBehaviour {
 
  protected:
   void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override { OnDeactivate(); }
 
  private:
   std::uint64_t order_ = 0;
-  std::weak_ptr<UiSystem> system_;
 };
 
 // Opacity and interactivity for an element and everything under it.

@@ -411,6 +411,31 @@ TEST_F(PhysicsTest, RagdollFallsWhenReleased) {
   EXPECT_LT(glm::distance(bodies[1]->position(), bodies[2]->position()), 1.0f);
 }
 
+TEST_F(PhysicsTest, ASleepingFigureStaysStillUntilAPushWakesItWhole) {
+  std::vector<Rigidbody*> bodies;
+  Load([&](Scene&) {
+    bodies = Puppet({0, 3, 0});
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  for (auto* rb : bodies) {
+    rb->isKinematic(false);
+    rb->constraints(kConstraintsNone);
+  }
+  RunFor(0.3f);  // still falling
+  for (auto* rb : bodies) rb->Sleep();
+  const Vector3 at = bodies[2]->position();
+  RunFor(1);
+  for (auto* rb : bodies) {
+    EXPECT_TRUE(rb->IsSleeping()) << rb->name();
+    EXPECT_EQ(glm::length(rb->velocity()), 0.0f) << rb->name();
+  }
+  EXPECT_EQ(bodies[2]->position(), at) << "held in the air while asleep";
+  bodies[0]->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+  RunFor(0.5f);
+  for (auto* rb : bodies) EXPECT_FALSE(rb->IsSleeping()) << rb->name() << " woken with its joints";
+  EXPECT_LT(bodies[2]->position().y, at.y - 0.2f) << "falls again";
+}
+
 TEST_F(PhysicsTest, JointsSurviveKinematicSwitches) {
   std::vector<Rigidbody*> bodies;
   Load([&](Scene&) { bodies = Puppet({0, 3, 0}); });
