@@ -51,7 +51,7 @@ class LevelFlow : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  LevelFlow() : content(app::FindContent(testing_support::ShippedContentDir().string())) {}
+  LevelFlow() : content(testing_support::ShippedContentDir()) {}
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -63,7 +63,7 @@ class LevelFlow : public ::testing::Test {
     haptics = engine::Haptics::UseRecorder();
     mixer = std::make_shared<engine::AudioMixer>("Game");
     mixer->ExposeVolume(SettingsHandler::kVolumeParameter, mixer->AddGroup("Sounds"));
-    app::RegisterGameTypes();
+    RegisterAllTypes();
     engine::Random::InitState(1);
     auto level = [this](engine::Scene& s) {
       for (const auto& p : content.BuildScene(kLevel, s)) ADD_FAILURE() << p.Line();
