@@ -84,6 +84,13 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime) {
   return state_;
 }
 
+void CameraPositionLock::PostPipelineStageCallback(VirtualCamera&, CameraStage at, CameraState& state, float) {
+  if (at != stage) return;
+  if (lockX) state.rawPosition.x = position.x;
+  if (lockY) state.rawPosition.y = position.y;
+  if (lockZ) state.rawPosition.z = position.z;
+}
+
 // ---- brain ----------------------------------------------------------------------
 
 float CameraBrain::blendProgress() const {

@@ -43,6 +43,28 @@ class CameraExtension : public BuiltinBehaviour {
                                          float deltaTime) = 0;
 };
 
+// Pins chosen axes of the camera's position to fixed world values after one
+// stage of the pipeline (the body stage unless told otherwise), so a camera
+// that follows a target slides along a line or a plane and never leaves it.
+class CameraPositionLock : public CameraExtension {
+ public:
+  bool lockX = false;
+  bool lockY = true;
+  bool lockZ = true;
+  Vector3 position{0, 10, 10};  // the values of the locked axes
+  CameraStage stage = CameraStage::Body;
+
+  void PostPipelineStageCallback(VirtualCamera& vcam, CameraStage at, CameraState& state, float deltaTime) override;
+
+  static void Describe(Schema<CameraPositionLock>& s) {
+    s.Field("lockX", &CameraPositionLock::lockX)
+        .Field("lockY", &CameraPositionLock::lockY)
+        .Field("lockZ", &CameraPositionLock::lockZ)
+        .Field("position", &CameraPositionLock::position)
+        .Field("stage", &CameraPositionLock::stage);
+  }
+};
+
 class VirtualCamera : public SystemMember<VirtualCamera, CameraRig, &CameraRig::cameras> {
  public:
   static std::shared_ptr<CameraRig> SystemFor(Engine& e) { return CameraRig::For(e); }

@@ -67,6 +67,8 @@ class Engine {
   bool sceneLoadRequested() const { return requestedLoad_ >= 0; }
 
   Scene& activeScene() { return *active_; }
+  // Scenes loaded so far: tells a reload of the same scene from no change.
+  long long sceneLoadCount() const { return sceneLoads_; }
   // Templates: objects that are cloned but never run.
   Scene& assets() { return *assets_; }
 
@@ -144,6 +146,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> assets_;
   int requestedLoad_ = -1;
+  long long sceneLoads_ = 0;
 
   std::vector<MonoBehaviour*> hooks_[3];
   bool hooksDirty_[3] = {false, false, false};

@@ -235,6 +235,18 @@ struct JointSpring {
         .Field("targetPosition", &JointSpring::targetPosition);
   }
 };
+// Drives a hinge towards an angular speed with at most `force` of torque.
+struct JointMotor {
+  float targetVelocity = 0;  // degrees per second
+  float force = 0;
+  bool freeSpin = false;  // only speeds up, never brakes
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("targetVelocity", &JointMotor::targetVelocity)
+        .Field("force", &JointMotor::force)
+        .Field("freeSpin", &JointMotor::freeSpin);
+  }
+};
 struct JointLimits {
   float min = 0;  // degrees
   float max = 0;
@@ -293,7 +305,11 @@ class HingeJoint : public Joint {
   ~HingeJoint() override;
   bool useSpring = false;
   bool useLimits = false;
+  bool useMotor = false;
 
+  JointMotor motor() const { return motor_; }
+  void motor(const JointMotor& m);
+  void SetUseMotor(bool on);
   JointSpring spring() const { return spring_; }
   void spring(const JointSpring& s);
   JointLimits limits() const { return limits_; }
@@ -308,6 +324,8 @@ class HingeJoint : public Joint {
   static void Describe(Schema<HingeJoint>& s) {
     s.Field("useSpring", &HingeJoint::useSpring)
         .Field("useLimits", &HingeJoint::useLimits)
+        .Field("useMotor", &HingeJoint::useMotor)
+        .Field("motor", &HingeJoint::motor_)
         .Field("spring", &HingeJoint::spring_)
         .Field("limits", &HingeJoint::limits_)
         .Base<Joint>();
@@ -322,7 +340,9 @@ class HingeJoint : public Joint {
   bool builtAuto_ = true;
   JointSpring spring_;
   JointLimits limits_;
-  bool appliedUseSpring_ = false, appliedUseLimits_ = false;
+  JointMotor motor_;
+  bool appliedUseSpring_ = false, appliedUseLimits_ = false, appliedUseMotor_ = false;
+  JointMotor appliedMotor_;
   JointSpring appliedSpring_;
   JointLimits appliedLimits_;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;

@@ -84,7 +84,7 @@ class Light : public SystemMember<Light, RenderRegistry, &RenderRegistry::lights
   float shadowStrength = 1;  // 0: no darkening, 1: full shadow
 
   static void Describe(Schema<Light>& s) {
-    s.Field("type", &Light::type)
+    s.Field("lightType", &Light::type)  // "type" names the component in content
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("shadows", &Light::shadows)

@@ -26,6 +26,10 @@ class Canvas : public SystemMember<Canvas, UiSystem, &UiSystem::canvases> {
   Ref<Camera> worldCamera;
   float planeDistance = 100;
   int sortingOrder = 0;
+  // World canvases only: drawn over the scene instead of hidden by what
+  // stands in front (a speech bubble behind a wall). Such canvases lie above
+  // the depth-tested world canvases, the farther below the nearer.
+  bool drawOnTop = false;
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080, 1920};
   // 0 follows the width, 1 the height, between blends them (logarithmically).
@@ -44,6 +48,8 @@ class Canvas : public SystemMember<Canvas, UiSystem, &UiSystem::canvases> {
   bool drawnAsOverlay() const {
     return renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
   }
+  // A world canvas drawn over the scene, without the depth test.
+  bool drawnOnTop() const { return drawOnTop && renderMode == RenderMode::WorldSpace; }
   // The root canvas's own placement: screen pixels for screen canvases.
   UiPlacement RootPlacement();
 
@@ -52,6 +58,7 @@ class Canvas : public SystemMember<Canvas, UiSystem, &UiSystem::canvases> {
         .Field("worldCamera", &Canvas::worldCamera)
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("drawOnTop", &Canvas::drawOnTop)
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)

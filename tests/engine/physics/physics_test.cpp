@@ -367,6 +367,61 @@ TEST_F(PhysicsTest, HingeSpringReturnsToItsTarget) {
   EXPECT_NEAR(glm::length(arm->transform().TransformPoint({0, 0.5f, 0}) - Vector3(0, 1.5f, 0)), 0, 0.05f);
 }
 
+TEST_F(PhysicsTest, HingeMotorTurnsItsBodyAtTheTargetSpeed) {
+  // The arm turns about its own length, so gravity neither helps nor brakes it.
+  struct Case {
+    bool useMotor;
+    float targetVelocity;
+  };
+  for (const Case c : {Case{true, 60}, Case{true, -60}, Case{false, 60}}) {
+    SCOPED_TRACE(std::to_string(c.useMotor) + " " + std::to_string(c.targetVelocity));
+    GameObject* arm = nullptr;
+    HingeJoint* hinge = nullptr;
+    Load([&](Scene&) {
+      hinge = HangingArm(arm);
+      hinge->axis = {0, 1, 0};
+      hinge->useMotor = c.useMotor;
+      hinge->motor({c.targetVelocity, 50, false});
+    });
+    RunFor(0.5f);  // spin up
+    const float before = hinge->angle();
+    RunFor(1);
+    const float turned = hinge->angle() - before;
+    const float spin = glm::degrees(arm->GetComponent<Rigidbody>()->angularVelocity().y);
+    if (c.useMotor) {
+      EXPECT_NEAR(turned, c.targetVelocity, 6);
+      EXPECT_NEAR(spin, c.targetVelocity, 6);
+    } else {
+      EXPECT_NEAR(turned, 0, 0.5f);
+      EXPECT_NEAR(spin, 0, 0.5f);
+    }
+  }
+}
+
+TEST_F(PhysicsTest, AFreeSpinningMotorNeverBrakes) {
+  for (const bool freeSpin : {false, true}) {
+    SCOPED_TRACE(freeSpin);
+    GameObject* arm = nullptr;
+    HingeJoint* hinge = nullptr;
+    Load([&](Scene&) {
+      hinge = HangingArm(arm);
+      hinge->axis = {0, 1, 0};
+      hinge->useMotor = true;
+      hinge->motor({60, 50, freeSpin});
+    });
+    RunFor(0.5f);
+    auto* body = arm->GetComponent<Rigidbody>();
+    const float sign = glm::degrees(body->angularVelocity().y) > 0 ? 1.0f : -1.0f;
+    body->AddTorque({0, sign * glm::radians(240.0f), 0}, ForceMode::VelocityChange);  // flung on faster
+    RunFor(0.5f);
+    const float spin = std::abs(glm::degrees(body->angularVelocity().y));
+    if (freeSpin)
+      EXPECT_GT(spin, 200);
+    else
+      EXPECT_NEAR(spin, 60, 6);
+  }
+}
+
 namespace {
 // Three bodies held by two hinges, kinematic and frozen until released.
 std::vector<Rigidbody*> Puppet(Vector3 at) {
