@@ -111,7 +111,8 @@ def building(content, level, floors, notes, template_building):
         kids.append(box("Roof", [3, height + 0.1, 0], [6, 0.2, 4], level["roof"]))
         if s == len(level["sections"]) - 1:
             kids.append(box("EndWall", [6, height / 2 + 0.1, 0], [0.2, height + 0.2, 4], level["wall"]))
-        kids.append({"name": "CameraMovePosition", "transform": {"position": [3, 0, 0]}})
+        kids.append({"name": "CameraMovePosition", "transform": {"position": [3, 0, 0]},
+                     "components": [{"type": "CameraMovePosition"}]})
         floor_paths = ["/Building/Section %d/Floor %d" % (s, f) for f in range(len(spec))]
         sections.append({"name": "Section %d" % s, "transform": {"position": [SECTION_WIDTH * s, 0, 0]},
                          "components": [{"type": "SectionFloorController", "sectionID": s, "floors": floor_paths}],
@@ -123,6 +124,9 @@ def building(content, level, floors, notes, template_building):
                "sections": ["/Building/Section %d" % s for s in range(len(sections))],
                "unitContainers": ["/Building/Section %d/Floor %d" % (s, f)
                                   for s in range(len(sections)) for f in range(floors)]}
+    # It closes a level whose last section is reached without a win.
+    if not any(c.get("type") == "EnemyUnitsRespawnManager" for c in comps):
+        comps.append({"type": "EnemyUnitsRespawnManager"})
     return {"name": "Building", "components": [manager] + comps, "children": sections}
 
 
