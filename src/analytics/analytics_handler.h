@@ -30,6 +30,9 @@ class ProgressionAnalyticsProvider final : public IAnalytics {
   void LevelFinish(int index, int totalSeconds) override;
   void FailLevel(int level, int totalSeconds) override;
   void Restart(int level, int totalSeconds) override;
+  // The SDK counts as not set up again: a run of the program inside another
+  // (tests, the balance report) starts as a new process would.
+  static void ForgetInit() { _wasInit = false; }
 
  private:
   static bool _wasInit;

@@ -1,9 +1,9 @@
 #include "app/app.h"
-#include "app/content_types.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -16,8 +16,12 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input_module.h"
+#include "game/levels/debug_panel.h"
 #include "engine/audio/game_sounds.h"
+#include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/window.h"
+#include "engine/input/input_recording.h"
 #include "game/register_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/registry.h"
@@ -30,6 +34,7 @@
 #include "engine/ui/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/layer_settings.h"
 #include "engine/physics/physics.h"
 #include "engine/audio/audio_mixer.h"
 #include "framework/injection/camera_handler.h"
@@ -68,28 +73,7 @@ fs::path SearchUpwards(fs::path from) {
 }
 }  // namespace
 
-void RegisterGameTypes() {
-  using namespace engine::assets;
-  engine::RegisterCameraTypes();
-  engine::RegisterUiTypes();
-  engine::RegisterRenderTypes();
-  engine::RegisterPhysicsTypes();
-  engine::RegisterAudioTypes();
-  engine::RegisterAnimationTypes();
-  engine::RegisterEffectsTypes();
-  app::RegisterUtilTypes();
-  RegisterComponent<Template::Scripts::DI::MonoDI>();
-  RegisterComponent<Template::Scripts::DI::CameraHandler>();
-  RegisterComponent<Template::Scripts::DI::InjectCameraInCanvas>();
-  RegisterComponent<Template::Scripts::WaitSystem>();
-  RegisterComponent<Template::Scripts::Analytics::AnalyticsHandler>();
-  RegisterComponent<Template::Scripts::Ads::AdsSystem>();
-  RegisterLevelsTypes();
-  RegisterBoardTypes();
-  RegisterUnitsTypes();
-  RegisterBuildingTypes();
-  RegisterHudTypes();
-}
+void RegisterGameTypes() { RegisterAllTypes(); }
 
 void ShareMixer(const engine::assets::Content& content, engine::assets::Problems& problems) {
   std::error_code ec;
@@ -97,12 +81,7 @@ void ShareMixer(const engine::assets::Content& content, engine::assets::Problems
   engine::AudioMixer::SetShared(content.LoadFileAsset<engine::AudioMixer>(engine::AudioMixer::kGameFile, problems));
 }
 
-void ApplyLayers(const engine::assets::LayerSettings& layers) {
-  engine::LayerMask::SetNames(layers.names);
-  for (int a = 0; a < engine::LayerMask::kLayers; ++a)
-    for (int b = 0; b < engine::LayerMask::kLayers; ++b) engine::Physics::IgnoreLayerCollision(a, b, false);
-  for (auto [a, b] : layers.ignoredCollisions) engine::Physics::IgnoreLayerCollision(a, b);
-}
+void ApplyLayers(const engine::assets::LayerSettings& layers) { engine::ApplyLayerSettings(layers); }
 
 std::string SceneFileInContent(const std::string& requested, const fs::path& contentDir) {
   std::error_code ec;
@@ -141,10 +120,28 @@ int Validate(const fs::path& dir, std::ostream& out) {
 
 void RequestStop() { stopRequested = true; }
 
-int Run(const Options& options, std::ostream& out, std::ostream& err) {
+int Run(const Options& given, std::ostream& out, std::ostream& err, std::vector<LevelResult>* results) {
   RegisterGameTypes();
+  Options options = given;
+  if (options.balance) return Balance(options, out, err);
   if (options.validate)
     return Validate(options.validateDir.empty() ? FindContent(options.content) : fs::path(options.validateDir), out);
+
+  // A replay runs as it was recorded: same seed, frame time, start and length.
+  std::shared_ptr<engine::InputRecording> replay;
+  if (!options.replay.empty()) {
+    std::string why;
+    auto loaded = engine::InputRecording::Load(options.replay, &why);
+    if (!loaded) {
+      err << "breachline: --replay: " << why << "\n";
+      return 2;
+    }
+    replay = std::make_shared<engine::InputRecording>(std::move(*loaded));
+    options.seed = replay->seed;
+    options.fixedDt = replay->fixedDt;
+    options.scene = replay->start;
+    options.frames = replay->frames;
+  }
 
   const fs::path contentDir = FindContent(options.content);
   engine::assets::Content content(contentDir);
@@ -197,6 +194,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
+  if (options.debug) {
+    // Every level (not the first scene) gets the designers' panel.
+    for (std::size_t i = 1; i < build.size(); ++i) {
+      auto inner = std::move(build[i].build);
+      build[i].build = [inner = std::move(inner)](engine::Scene& scene) {
+        inner(scene);
+        DebugPanel::AddTo(scene);
+      };
+    }
+  }
+
   const fs::path dataDir = DataDirectory(options.dataDir);
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -210,32 +218,92 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
   ApplyLayers(layers);
   engine::Random::InitState(options.seed);
+  Template::Scripts::Analytics::ProgressionAnalyticsProvider::ForgetInit();
   engine::GameSounds::Prepare();  // synthesised, not shipped
   engine::Engine engine;
   engine.SetBuildList(std::move(build));
   engine::InputModule::Attach(engine);  // taps reach the interface
   engine.LoadSceneNow(start);
 
+  // The session: what records, replays or plays around the frames.
+  engine::InputRecording recording;
+  recording.seed = options.seed;
+  recording.fixedDt = options.fixedDt;
+  recording.start = options.sceneFile.empty() ? options.scene : -1;
+  engine::InputRecorder recorder(recording);
+  if (!options.record.empty()) recorder.Attach();
+  std::shared_ptr<engine::ReplayInput> replaySource;
+  if (replay) {
+    replaySource = std::make_shared<engine::ReplayInput>(replay);
+    engine::Input::AddSource(replaySource);
+  }
+  std::unique_ptr<Autoplay> bot;
+  if (options.autoplay) {
+    Autoplay::Settings settings;
+    settings.levels = options.levels;
+    settings.policy = options.weakPolicy ? Policy::Weak : Policy::Sensible;
+    settings.print = options.printLevels;
+    bot = std::make_unique<Autoplay>(engine, settings, out);
+  }
+  long long frame = 0;
+  FrameHooks hooks;
+  hooks.ignorePointer = replay != nullptr;
+  hooks.frameTime = [&](float real) {
+    const float dt = replay ? static_cast<float>(replay->FrameSeconds(frame)) : real;
+    recorder.FrameTime(dt);
+    return dt;
+  };
+  hooks.afterFrame = [&] {
+    ++frame;
+    if (bot) bot->AfterFrame();
+    if (bot && bot->finished()) return false;
+    return !(replaySource && replaySource->finished());
+  };
   // A run whose progress could not be kept has failed, whatever else went well.
   auto finish = [&](int code) {
     if (engine::PlayerPrefs::Save()) return code;
     err << "breachline: the preferences could not be saved to " << engine::PlayerPrefs::FilePath().string() << "\n";
     return code == 0 ? 1 : code;
   };
-  if (!options.headless || !options.screenshot.empty()) return finish(RunWindowed(options, engine));
-
-  stopRequested = false;
-  auto previousInt = std::signal(SIGINT, OnSignal);
-  auto previousTerm = std::signal(SIGTERM, OnSignal);
-  if (!options.frames) out << "breachline: running headless until interrupted (Ctrl+C)" << std::endl;
-  // The same frames as in a window, with a renderer that draws nothing.
-  engine::HeadlessRenderer renderer;
-  engine::RenderSystem renderSystem(engine, renderer);
-  const float dt = static_cast<float>(options.fixedDt);
-  for (long long frame = 0; !stopRequested && (!options.frames || frame < *options.frames); ++frame) engine.Frame(dt);
-  std::signal(SIGINT, previousInt);
-  std::signal(SIGTERM, previousTerm);
-  return finish(0);
+  const auto began = std::chrono::steady_clock::now();
+  int code = 0;
+  if (!options.headless || !options.screenshot.empty()) {
+    code = RunWindowed(options, engine, hooks);
+  } else {
+    stopRequested = false;
+    auto previousInt = std::signal(SIGINT, OnSignal);
+    auto previousTerm = std::signal(SIGTERM, OnSignal);
+    if (!options.frames && !bot) out << "breachline: running headless until interrupted (Ctrl+C)" << std::endl;
+    // The same frames as in a window, with a renderer that draws nothing.
+    engine::HeadlessRenderer renderer;
+    engine::RenderSystem renderSystem(engine, renderer);
+    const float fixed = static_cast<float>(options.fixedDt);
+    while (!stopRequested && (!options.frames || frame < *options.frames)) {
+      engine.Frame(hooks.frameTime(fixed));
+      if (!hooks.afterFrame()) break;
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+  }
+  const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (replaySource) engine::Input::RemoveSource(replaySource);
+  if (!options.record.empty()) {
+    recorder.Detach();
+    std::string why;
+    if (!recording.Save(options.record, &why)) {
+      err << "breachline: --record: " << why << "\n";
+      code = 1;
+    }
+  }
+  if (bot) {
+    if (results) *results = bot->results();
+    if (options.printLevels) bot->PrintSummary(realSeconds);
+    if (bot->exitCode() != 0) {
+      err << "breachline: autoplay failed: " << bot->failure() << "\n";
+      code = bot->exitCode();
+    }
+  }
+  return finish(code);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "engine/assets/content.h"
@@ -33,8 +34,11 @@ std::filesystem::path DataDirectory(const std::string& requested);
 // `breachline validate [DIR]`: one line per problem on `out`; 0 when clean, 1 otherwise.
 int Validate(const std::filesystem::path& dir, std::ostream& out);
 
-// The whole program after the command line; returns the exit code.
-int Run(const Options& options, std::ostream& out, std::ostream& err);
+struct LevelResult;
+
+// The whole program after the command line; returns the exit code. With
+// --autoplay, `results` (when given) receives the levels the bot played.
+int Run(const Options& options, std::ostream& out, std::ostream& err, std::vector<LevelResult>* results = nullptr);
 
 // Asks a running loop to stop at the end of its frame (signal handlers).
 void RequestStop();

@@ -18,6 +18,18 @@ struct Options {
   std::string content;     // "" = the repository's content/ folder
   int scene = -1;          // -1 = build index 0, like the game on a phone
   std::string sceneFile;   // a scene file of the content folder to start in, outside the build order
+  std::string record;  // input recording to write
+  std::string replay;  // input recording to play back (its seed, frame time and start)
+  bool autoplay = false;
+  int levels = -1;  // autoplay: stop after this many levels; -1 never
+  bool weakPolicy = false;  // autoplay: one fighter of level 1, no merges
+  bool printLevels = true;  // autoplay: a line per level and the summary
+  bool balance = false;
+  int balanceSeeds = 5;
+  int balanceTrials = 4;
+  std::string balanceOut;  // "" = content/BALANCE.md
+  int width = 540, height = 960;  // window and screenshot size (--size WxH)
+  bool debug = false;             // designers' tools in every level
   bool validate = false;
   std::string validateDir;  // "" = the content folder
 };

@@ -27,7 +27,7 @@ namespace {
 // on return.
 class FocusPause : public engine::WindowListener {
  public:
-  explicit FocusPause(engine::Engine& e) : engine_(e) {}
+  explicit FocusPause(engine::Engine& e, bool ignorePointer) : engine_(e), ignorePointer_(ignorePointer) {}
   void OnFocusChanged(bool focused) override {
     if (!focused && !paused_) {
       saved_ = engine_.timeScale;
@@ -44,6 +44,7 @@ class FocusPause : public engine::WindowListener {
   // Mouse and fingers reach the game through the input layer, as on a phone.
   void OnPointer(const engine::PointerEvent& e) override {
     using engine::InputEvent;
+    if (ignorePointer_) return;
     if (e.pointerId < 0) {
       switch (e.phase) {
         case engine::PointerPhase::Began: engine::Input::Push(InputEvent::MouseDown(e.position, e.button)); break;
@@ -68,16 +69,19 @@ class FocusPause : public engine::WindowListener {
 
  private:
   engine::Engine& engine_;
+  bool ignorePointer_ = false;
   float saved_ = 1;
   bool paused_ = false;
 };
 
 }  // namespace
 
-int RunWindowed(const Options& options, engine::Engine& engine) {
+int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks& hooks) {
   const bool capture = !options.screenshot.empty();
   engine::WindowOptions windowOptions;
   windowOptions.visible = !capture;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
   std::string error;
   auto window = engine::Window::Create(windowOptions, &error);
   if (!window) {
@@ -119,7 +123,7 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     engine::Engine& e;
     ~Unregister() { Project::Utils::CaptureScreenShot::SetRenderSystem(e, nullptr); }
   } unregister{engine};
-  FocusPause pause(engine);
+  FocusPause pause(engine, hooks.ignorePointer);
   window->SetListener(&pause);
   // By default, the first frame after start-up: the first scene hands over to
   // the level reached after its three frames of set-up.
@@ -139,13 +143,16 @@ int RunWindowed(const Options& options, engine::Engine& engine) {
     const auto now = Clock::now();
     const float real = std::chrono::duration<float>(now - last).count();
     last = now;
-    engine.Frame(capture ? static_cast<float>(options.fixedDt) : real);
+    float dt = capture ? static_cast<float>(options.fixedDt) : real;
+    if (hooks.frameTime) dt = hooks.frameTime(dt);
+    engine.Frame(dt);
     ++frames;
     if (capture && system.captureResult()) {
       if (!*system.captureResult()) std::cerr << "breachline: cannot write " << options.screenshot << "\n";
       exitCode = *system.captureResult() ? 0 : 1;
       return false;
     }
+    if (hooks.afterFrame && !hooks.afterFrame()) return false;
     if (options.frames && frames >= *options.frames) return false;
     window->Present();
     return true;

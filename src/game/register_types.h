@@ -6,3 +6,7 @@ void RegisterBoardTypes();
 void RegisterUnitsTypes();
 void RegisterBuildingTypes();
 void RegisterHudTypes();
+
+// Every type content may name: each engine folder's, the framework's, the
+// utility library's, the analytics' and each game folder's. Idempotent.
+void RegisterAllTypes();

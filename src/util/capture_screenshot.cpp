@@ -1,6 +1,6 @@
 // Apart from the other components: the render system's image type and the
 // interface's share a name.
-#include <map>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -10,27 +10,29 @@
 namespace Project::Utils {
 
 namespace {
-std::map<const engine::Engine*, engine::RenderSystem*>& Systems() {
-  static std::map<const engine::Engine*, engine::RenderSystem*> systems;
-  return systems;
-}
+// Which render system draws an engine's frames: one of the engine's systems,
+// so it never outlives its engine nor answers for another.
+struct ScreenshotTarget {
+  engine::RenderSystem* system = nullptr;
+};
 }  // namespace
 
-void CaptureScreenShot::SetRenderSystem(const engine::Engine& engine, engine::RenderSystem* system) {
-  if (system)
-    Systems()[&engine] = system;
-  else
-    Systems().erase(&engine);
+void CaptureScreenShot::SetRenderSystem(engine::Engine& engine, engine::RenderSystem* system) {
+  if (system) {
+    engine.ctx<ScreenshotTarget>([] { return std::make_shared<ScreenshotTarget>(); })->system = system;
+  } else if (auto target = engine.findCtx<ScreenshotTarget>()) {
+    target->system = nullptr;
+  }
 }
 
 bool CaptureScreenShot::Capture(const std::string& path) {
   engine::Engine* e = engine::Engine::TryCurrent();
-  auto it = e ? Systems().find(e) : Systems().end();
-  if (it == Systems().end()) {
+  auto target = e ? e->findCtx<ScreenshotTarget>() : nullptr;
+  if (!target || !target->system) {
     engine::Log::Warning("CaptureScreenShot: no renderer draws this engine's frames; {} not taken", path);
     return false;
   }
-  it->second->CaptureFrame(path, engine::Time::frameCount());
+  target->system->CaptureFrame(path, engine::Time::frameCount());
   return true;
 }
 

@@ -109,7 +109,7 @@ class CaptureScreenShot : public engine::MonoBehaviour {
  public:
   std::string fileName = "Screenshot.png";
 
-  static void SetRenderSystem(const engine::Engine& engine, engine::RenderSystem* system);
+  static void SetRenderSystem(engine::Engine& engine, engine::RenderSystem* system);
 
   // Asks for the frame being run to be written to path; false (and a log
   // line) when no render system draws this engine's frames.

@@ -90,8 +90,6 @@ TEST(ShippedContentTest, ValidatesClean) {
   EXPECT_EQ(out.str(), "");
 }
 
-// The level: three sections along +x, three floors each with one door or window,
-// a board of spawn points in front, a camera point per section.
 // The shipped content and its build list, which must load without a
 // problem; the scenes build from the content, so it lives as long as they do.
 struct Shipped {
@@ -104,60 +102,91 @@ struct Shipped {
   std::vector<engine::SceneEntry> build;
 };
 
-TEST(ShippedContentTest, LevelSceneIsLaidOutInSectionsAndFloors) {
+// Every level: sections along +x, floors from the bottom up, each with one
+// door or window and an enemy container; the attack controller's floor flags
+// name exactly the floors there are; the board holds one container per floor
+// with its spawn points, left of the entrances at the floor's height; a
+// container holding a citizen knows it.
+TEST(ShippedContentTest, EveryLevelIsLaidOutInSectionsAndFloors) {
   app::RegisterGameTypes();
   engine::LogCapture log;
   Shipped shipped;
-  ASSERT_GE(shipped.build.size(), 2u);
+  ASSERT_GE(shipped.build.size(), 11u) << "the first scene and at least ten levels";
   engine::Engine e;
   e.SetBuildList(shipped.build);
   e.LoadSceneNow(0);
   ASSERT_NE(e.activeScene().FindByName("System"), nullptr);
   EXPECT_NE(e.activeScene().FindByName("System")->GetComponent<Template::Scripts::DI::MonoDI>(), nullptr);
-  e.LoadSceneNow(1);
-  e.Frame(1.0f / 60);
-  auto& scene = e.activeScene();
-  auto* building = scene.FindByName("Building");
-  ASSERT_NE(building, nullptr);
-  ASSERT_EQ(building->transform().childCount(), 3);
-  float lastX = -1e9f;
-  for (int s = 0; s < 3; ++s) {
-    engine::Transform* section = building->transform().GetChild(s);
-    EXPECT_GT(section->position().x, lastX) << "sections follow one another along +x";
-    lastX = section->position().x;
-    EXPECT_NE(section->Find("CameraMovePosition"), nullptr);
-    float lastY = -1e9f;
-    for (int f = 0; f < 3; ++f) {
-      engine::Transform* floor = section->Find("Floor " + std::to_string(f));
+  int lastSections = 0;
+  for (int index = 1; index < static_cast<int>(shipped.build.size()); ++index) {
+    SCOPED_TRACE("level scene " + std::to_string(index) + " " + shipped.build[static_cast<std::size_t>(index)].name);
+    e.LoadSceneNow(index);
+    e.Frame(1.0f / 60);
+    auto& scene = e.activeScene();
+    auto* building = scene.FindByName("Building");
+    auto* board = scene.FindByName("Board");
+    ASSERT_NE(building, nullptr);
+    ASSERT_NE(board, nullptr);
+    auto* attack = board->GetComponent<AttackController>();
+    ASSERT_NE(attack, nullptr);
+    const bool flags[3] = {attack->floor1, attack->floor2, attack->floor3};
+    int floors = 0;
+    while (floors < 3 && flags[floors]) ++floors;
+    ASSERT_GE(floors, 1);
+    for (int f = floors; f < 3; ++f) EXPECT_FALSE(flags[f]) << "floors are set from the bottom up";
+    const int sections = building->transform().childCount();
+    ASSERT_GE(sections, 1);
+    EXPECT_GE(sections, lastSections) << "levels grow";
+    lastSections = sections;
+    float lastX = -1e9f;
+    for (int s = 0; s < sections; ++s) {
+      engine::Transform* section = building->transform().GetChild(s);
+      EXPECT_GT(section->position().x, lastX) << "sections follow one another along +x";
+      lastX = section->position().x;
+      EXPECT_NE(section->Find("CameraMovePosition"), nullptr);
+      float lastY = -1e9f;
+      for (int f = 0; f < floors; ++f) {
+        engine::Transform* floor = section->Find("Floor " + std::to_string(f));
+        ASSERT_NE(floor, nullptr) << "section " << s << " floor " << f;
+        EXPECT_GT(floor->position().y, lastY) << "floor 0 is the bottom one";
+        lastY = floor->position().y;
+        const bool door = floor->Find("Door") != nullptr, window = floor->Find("Window") != nullptr;
+        EXPECT_NE(door, window) << "one door or one window per floor";
+        EXPECT_NE(floor->Find("Slab"), nullptr);
+        auto containers = floor->gameObject().GetComponentsInChildren<UnitContainer>();
+        ASSERT_EQ(containers.size(), 1u) << "section " << s << " floor " << f << ": one container";
+        for (engine::Transform* t : {floor}) {
+          bool citizen = false;
+          for (int i = 0; i < t->childCount(); ++i) citizen = citizen || t->GetChild(i)->gameObject().name() == "Citizen";
+          if (citizen) EXPECT_TRUE(containers[0]->citizen) << "section " << s << " floor " << f << " holds its citizen";
+        }
+      }
+      EXPECT_EQ(section->Find("Floor " + std::to_string(floors)), nullptr) << "no floor above the flags";
+    }
+    int points = 0;
+    for (int f = 0; f < floors; ++f) {
+      engine::Transform* floor = board->transform().Find("Floor " + std::to_string(f));
       ASSERT_NE(floor, nullptr);
-      EXPECT_GT(floor->position().y, lastY) << "floor 0 is the bottom one";
-      lastY = floor->position().y;
-      const bool door = floor->Find("Door") != nullptr, window = floor->Find("Window") != nullptr;
-      EXPECT_NE(door, window) << "one door or one window per floor";
-      EXPECT_NE(floor->Find("Slab"), nullptr);
+      auto* container = floor->gameObject().GetComponent<UnitContainer>();
+      ASSERT_NE(container, nullptr);
+      EXPECT_EQ(container->floorID, f);
+      const float height = building->transform().GetChild(0)->Find("Floor " + std::to_string(f))->position().y;
+      for (int i = 0; i < floor->childCount(); ++i) {
+        engine::Transform* point = floor->GetChild(i);
+        if (point->gameObject().name().rfind("SpawnPoint", 0) != 0) continue;
+        ++points;
+        EXPECT_EQ(point->gameObject().name(), "SpawnPoint " + std::to_string(points)) << "numbered floor by floor";
+        EXPECT_LT(point->position().x, building->transform().GetChild(0)->position().x) << "left of the entrances";
+        EXPECT_NEAR(point->position().z, 0, 0.01) << "on the line the fighters advance along";
+        EXPECT_NEAR(point->position().y, height + 0.2f, 0.05f) << "on the floor it attacks";
+      }
     }
+    EXPECT_EQ(points, 4 * floors);
+    EXPECT_EQ(board->transform().Find("Floor " + std::to_string(floors)), nullptr);
+    // The random choice after the last level picks from build index 4 on: one
+    // board for all of them, so no fighter stands on a point a level lacks.
+    if (index >= 4) EXPECT_EQ(floors, 3);
   }
-  // The player's side: the board's spawn points stand in one floor container
-  // per floor, below the assault's controller, left of the building.
-  auto* board = scene.FindByName("Board");
-  ASSERT_NE(board, nullptr);
-  EXPECT_NE(board->GetComponent<AttackController>(), nullptr);
-  int points = 0;
-  for (int f = 0; f < 3; ++f) {
-    engine::Transform* floor = board->transform().Find("Floor " + std::to_string(f));
-    ASSERT_NE(floor, nullptr);
-    EXPECT_NE(floor->gameObject().GetComponent<UnitContainer>(), nullptr);
-    const float height = building->transform().GetChild(0)->Find("Floor " + std::to_string(f))->position().y;
-    for (int i = 0; i < floor->childCount(); ++i) {
-      engine::Transform* point = floor->GetChild(i);
-      if (point->gameObject().name().rfind("SpawnPoint", 0) != 0) continue;
-      ++points;
-      EXPECT_LT(point->position().x, building->transform().GetChild(0)->position().x) << "left of the entrances";
-      EXPECT_NEAR(point->position().z, 0, 0.01) << "on the line the fighters advance along";
-      EXPECT_NEAR(point->position().y, height + 0.2f, 0.05f) << "on the floor it attacks";
-    }
-  }
-  EXPECT_EQ(points, 12);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
@@ -313,7 +342,7 @@ TEST(RunTest, HeadlessRunsFramesAndBrokenContentIsRefused) {
   EXPECT_EQ(lines.str(), "scenes/a.json: /objects/0/components/0/type: unknown component type \"Mystery\"\n");
 
   o.content = testing_support::ShippedContentDir().string();
-  o.scene = 9;
+  o.scene = 99;
   std::ostringstream err3;
   EXPECT_EQ(app::Run(o, out, err3), 2);
 }
@@ -332,9 +361,10 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
   engine::LogCapture log;
   Shipped shipped;
   ASSERT_GE(shipped.build.size(), 2u);
+  ASSERT_GE(shipped.build.size(), 5u);
   engine::Engine e;
   e.SetBuildList(shipped.build);
-  e.LoadSceneNow(1);
+  e.LoadSceneNow(4);  // three floors, a door at the bottom of its first section
   e.Frame(1.0f / 60);
   engine::RaycastHit hit;
   ASSERT_TRUE(engine::Physics::Raycast({3, 30, 0}, {0, -1, 0}, hit));
@@ -350,3 +380,20 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
 }
 
 }  // namespace
+
+TEST(CommandLineTest, SizeAndDebugAreRead) {
+  auto p = Parse({"--size", "1080x1920", "--debug"});
+  ASSERT_FALSE(p.code) << p.err;
+  EXPECT_EQ(p.options.width, 1080);
+  EXPECT_EQ(p.options.height, 1920);
+  EXPECT_TRUE(p.options.debug);
+  auto defaults = Parse({});
+  EXPECT_EQ(defaults.options.width, 540);
+  EXPECT_EQ(defaults.options.height, 960);
+  EXPECT_FALSE(defaults.options.debug) << "players never get the designers' tools";
+  for (const char* bad : {"1080", "1080x", "x1920", "10x1920", "1080x1920x3", "-540x960", "540*960"}) {
+    auto b = Parse({"--size", bad});
+    EXPECT_EQ(b.code, 2) << bad;
+    EXPECT_NE(b.err.find("--size"), std::string::npos) << bad;
+  }
+}

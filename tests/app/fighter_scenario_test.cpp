@@ -148,6 +148,50 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// Dying reads as dying for either side and kind: thrown along -z, never faster
+// than the kick, never below the floor, and still within 2 s of the kick.
+TEST_F(FighterScenario, ARagdollIsThrownAndComesToRestWithinTwoSeconds) {
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  RunFor(0.5f);
+  for (const char* name : {"Enemy", "Upstairs"}) {
+    SCOPED_TRACE(name);
+    Unit* unit = Fighter(name);
+    ASSERT_NE(unit, nullptr) << State();
+    const float startZ = unit->transform().position().z;
+    unit->GetComponent<HealthSystem>()->DecreaseHP(unit->hp + unit->armor + 1, false);
+    auto bodies = unit->GetComponentsInChildren<Rigidbody>();
+    ASSERT_GE(bodies.size(), 3u);
+    RunFor(0.1f);  // the kick
+    float fastestEver = 0, fastestAt2 = 0, lowest = 1e9f;
+    std::string trace, slowest;
+    for (int frame = 0; frame < 150; ++frame) {
+      e.Frame(kFrame);
+      float fastest = 0;
+      for (Rigidbody* rb : bodies) {
+        fastest = std::max(fastest, glm::length(rb->velocity()));
+        const Collider* c = rb->GetComponent<Collider>();
+        lowest = std::min(lowest, rb->transform().TransformPoint(c ? c->center : Vector3(0)).y);
+      }
+      fastestEver = std::max(fastestEver, fastest);
+      if (frame >= 120)
+        for (Rigidbody* rb : bodies)
+          if (glm::length(rb->velocity()) > fastestAt2) {
+            fastestAt2 = glm::length(rb->velocity());
+            slowest = rb->name();
+          }
+      if (frame % 15 == 0)
+        trace += " t" + std::to_string(frame) + ":" + std::to_string(fastest) + "@" +
+                 std::to_string(unit->transform().position().z);
+    }
+    for (HingeJoint* h : unit->GetComponentsInChildren<HingeJoint>())
+      trace += "\n  hinge " + h->name() + " at " + std::to_string(h->angle());
+    EXPECT_LT(fastestAt2, 0.1f) << slowest << " still moving 2 s after the kick; speeds:" << trace << "\n" << State();
+    EXPECT_LT(fastestEver, 25.0f) << "it flew apart:" << trace;
+    EXPECT_GT(lowest, -0.1f) << "it sank";
+    EXPECT_LT(unit->transform().position().z, startZ - 1) << "thrown out of the line\n" << State();
+  }
+}
+
 TEST_F(FighterScenario, ARoomOpeningLoosensItsEnemyAndFallingOutStillCountsAsADeath) {
   Unit* enemy = Fighter("Enemy");
   Unit* upstairs = Fighter("Upstairs");

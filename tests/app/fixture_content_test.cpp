@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/app.h"
 #include "engine/animation/animator.h"
@@ -13,6 +14,7 @@
 #include "engine/assets/temp_content.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -44,8 +46,16 @@ class ShopProbe : public engine::MonoBehaviour {
 class SettingsProbe : public engine::MonoBehaviour {
  public:
   int toggles = 0;
+  std::vector<bool> sounds;
+  std::vector<float> volumes;
   void ToggleSound() { ++toggles; }
-  static void Describe(engine::Schema<SettingsProbe>& s) { s.Method("ToggleSound", &SettingsProbe::ToggleSound); }
+  void SetSound(bool on) { sounds.push_back(on); }
+  void SetVolume(float v) { volumes.push_back(v); }
+  static void Describe(engine::Schema<SettingsProbe>& s) {
+    s.Method("ToggleSound", &SettingsProbe::ToggleSound)
+        .Method("SetSound", &SettingsProbe::SetSound)
+        .Method("SetVolume", &SettingsProbe::SetVolume);
+  }
 };
 class FighterProbe : public engine::MonoBehaviour {
  public:
@@ -149,6 +159,10 @@ TEST_F(FixtureContentTest, TheFighterPrefabBuildsEveryPart) {
   auto* head = Find("Fighter/Body/Head")->GetComponent<engine::SpringJoint>();
   ASSERT_NE(head, nullptr);
   EXPECT_FLOAT_EQ(head->spring, 40);
+  auto* right = Find("Fighter/Body/ArmRight")->GetComponent<engine::HingeJoint>();
+  EXPECT_FALSE(right->useMotor);
+  EXPECT_FLOAT_EQ(right->motor().targetVelocity, 90);
+  EXPECT_FLOAT_EQ(right->motor().force, 5);
 
   // Two sources: the second one reached by "AudioSource#1" in the scene.
   auto sources = fighter->GetComponents<engine::AudioSource>();
@@ -163,6 +177,13 @@ TEST_F(FixtureContentTest, TheFighterPrefabBuildsEveryPart) {
   EXPECT_FLOAT_EQ(fill->fillAmount(), 0.75f) << "the scene's override of the prefab's 0.6";
   EXPECT_EQ(Find("Fighter/Bar/Level")->GetComponent<engine::Text>()->text, "<color=#ffd040>3</color>");
   EXPECT_EQ(Find("Fighter/Body")->GetComponent<engine::MeshRenderer>()->Parts().size(), 2u);
+
+  // The fight camera's lock pins its height and depth; x follows the fighter.
+  auto* fight = Find("CameraRig/Fight")->GetComponent<engine::VirtualCamera>();
+  const engine::Vector3 placed = fight->UpdateState(0).rawPosition;
+  EXPECT_NEAR(placed.x, fighter->transform().position().x + 2, 1e-4);
+  EXPECT_NEAR(placed.y, 3, 1e-4);
+  EXPECT_NEAR(placed.z, -9, 1e-4);
 
   // The controller's attack clip calls the fighter's method and swings the arm.
   auto* animator = fighter->GetComponent<engine::Animator>();
@@ -190,7 +211,28 @@ TEST_F(FixtureContentTest, TapsReachTheBoundMethodsAndTheWorldBar) {
   auto* toggle = Find("Canvas/Settings/Sound")->GetComponent<engine::Toggle>();
   Tap(CentreOf("Canvas/Settings/Sound"));
   EXPECT_FALSE(toggle->isOn());
-  EXPECT_EQ(Find("Canvas/Settings")->GetComponent<SettingsProbe>()->toggles, 1);
+  auto* settings = Find("Canvas/Settings")->GetComponent<SettingsProbe>();
+  EXPECT_EQ(settings->toggles, 1);
+  EXPECT_EQ(settings->sounds, std::vector<bool>{false}) << "the toggle hands its new value on";
+  Tap(CentreOf("Canvas/Settings/Sound"));
+  EXPECT_EQ(settings->sounds, (std::vector<bool>{false, true}));
+
+  // A drag along the volume slider hands each new value to the method that takes it,
+  // and calls the one that takes none as often.
+  auto* slider = Find("Canvas/Settings/Volume")->GetComponent<engine::Slider>();
+  const engine::Rect r = Find("Canvas/Settings/Volume")->GetComponent<engine::RectTransform>()->screenRect();
+  const float y = r.center().y;
+  engine::Input::Push(engine::InputEvent::MouseDown({r.xMin() + r.width * 0.25f, y}));
+  Frames(1);
+  engine::Input::Push(engine::InputEvent::MouseMove({r.xMin() + r.width * 0.9f, y}));
+  Frames(1);
+  engine::Input::Push(engine::InputEvent::MouseUp({r.xMin() + r.width * 0.9f, y}));
+  Frames(1);
+  ASSERT_EQ(settings->volumes.size(), 2u);
+  EXPECT_NEAR(settings->volumes[0], 0.25f, 0.02f);
+  EXPECT_NEAR(settings->volumes[1], 0.9f, 0.02f);
+  EXPECT_FLOAT_EQ(slider->value(), settings->volumes[1]);
+  EXPECT_EQ(settings->toggles, 4);
 
   // A fill tween on the progress bar.
   auto* progress = Find("Canvas/Progress")->GetComponent<engine::Image>();
@@ -238,6 +280,7 @@ TEST(FixtureValidateTest, OneLinePerMistakeOfEachNewKind) {
       {"scenes/hud.json", R"({"type": "CameraBrain", )", R"({"type": "Twin"}, {"type": "CameraBrain", )"},
       {"prefabs/fighter.json", R"("outputAudioMixerGroup": "Sounds")", R"("outputAudioMixerGroup": "Sfx")"},
       {"materials/armor.json", R"("type": "Material")", R"("type": "Mesh")"},
+      {"scenes/hud.json", R"("method": "SetVolume")", R"("method": "SetSound")"},
   };
   for (const Edit& e : edits) {
     std::string text = ReadText(copy.root() / e.file);
@@ -256,7 +299,9 @@ TEST(FixtureValidateTest, OneLinePerMistakeOfEachNewKind) {
             "scenes/hud.json: /objects/0/components/1/type: component type \"Twin\" is ambiguous: write "
             "\"fixture_test::twin_a::Twin\" or \"fixture_test::twin_b::Twin\"\n"
             "scenes/hud.json: /objects/3/children/0/children/1/components/2/onClick/0/method: no component of "
-            "/Canvas/Shop has a method \"BuyRnage\"\n");
+            "/Canvas/Shop has a method \"BuyRnage\"\n"
+            "scenes/hud.json: /objects/3/children/3/children/1/components/2/onValueChanged/0/method: method "
+            "\"SetSound\" of /Canvas/Settings takes a bool, but this event passes a float\n");
 }
 
 }  // namespace fixture_test

@@ -27,6 +27,9 @@ TEST(GameTypesTest, EveryEditorFieldOfTheGameClassesHasAContentSpelling) {
     for (const engine::FieldInfo& f : type->fields())
       EXPECT_NE(engine::assets::Converters::Find(*f.type), nullptr) << name << "." << f.name;
   }
+  // No class of the engine or the game hides a field behind the component's type key.
+  for (const engine::ComponentType* type : engine::ComponentType::All())
+    for (const engine::FieldInfo& f : type->fields()) EXPECT_NE(f.name, "type") << type->qualifiedName();
 }
 
 TEST(GameTypesTest, ASceneOfTheSharedClassesWithTheirConfigsValidates) {

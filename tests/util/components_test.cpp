@@ -129,6 +129,15 @@ TEST_F(UtilComponents, CaptureAsksTheRenderSystemOfItsEngine) {
   // The headless renderer draws no pixels, so the system reports the failure.
   ASSERT_TRUE(system.captureResult().has_value());
   EXPECT_FALSE(*system.captureResult());
+  {
+    // Another engine's tool does not reach this engine's render system.
+    Engine other;
+    CaptureScreenShot* theirs = nullptr;
+    other.SetBuildList({{"Other", [&](Scene&) { theirs = GameObject::Create("Shot")->AddComponent<CaptureScreenShot>(); }}});
+    other.LoadSceneNow(0);
+    EXPECT_FALSE(theirs->Capture("theirs.png"));
+    EXPECT_FALSE(system.capturePending());
+  }
   CaptureScreenShot::SetRenderSystem(engine, nullptr);
   EXPECT_FALSE(shot->Capture("gone.png"));
 }

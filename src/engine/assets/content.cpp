@@ -488,6 +488,11 @@ class Loader {
     for (const auto& [key, v] : j.items()) {
       if (skipType && key == "type") continue;
       const Origin where{at.file, at.path + "/" + key};
+      if (key == "type") {  // the key that names the component is never a field
+        Report(where, "\"type\" names the component and is not a field of " + type.name());
+        ok = false;
+        continue;
+      }
       const FieldInfo* field = nullptr;
       for (const auto& f : type.fields())
         if (f.name == key) field = &f;

@@ -13,4 +13,12 @@ void CheckUniqueName(const ComponentType& type) {
     }
 }
 
+void CheckFieldNames(const ComponentType& type) {
+  for (const FieldInfo& f : type.fields())
+    if (f.name == "type")
+      Log::Error("{} describes a field named \"type\", which content keeps for the component's type name; "
+                 "content cannot set it: rename the field",
+                 type.qualifiedName());
+}
+
 }  // namespace engine::assets

@@ -12,10 +12,15 @@ namespace engine::assets {
 // could not tell them apart.
 void CheckUniqueName(const ComponentType& type);
 
+// Logs an error when `type` describes a field named "type": in content that
+// key names the component, so the field could never be set.
+void CheckFieldNames(const ComponentType& type);
+
 template <class T>
 void RegisterComponent() {
   RegisterBuiltinValues();
   CheckUniqueName(ComponentType::Of<T>());
+  CheckFieldNames(ComponentType::Of<T>());
   Converters::Ensure<Ref<T>>();
   Converters::Ensure<std::vector<Ref<T>>>();
 }

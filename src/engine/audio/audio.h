@@ -5,9 +5,19 @@
 // chosen when the engine first needs sound: the preferred one, and the silent
 // one (with one warning line) when no sound device opens. Headless runs and
 // tests keep the default, silent.
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class AudioClip;
+
+// One start of a clip, as the record of what played keeps it.
+struct PlayedSound {
+  std::shared_ptr<const AudioClip> clip;
+  float volume = 1;
+  long long frame = 0;  // the engine's frame count when it started
+};
 
 enum class AudioBackend { Silent, Device };
 
@@ -31,6 +41,12 @@ class Audio {
   // (interleaved) and moves playback on by as much, as the device would.
   // Returns false on the device back end.
   static bool Render(std::vector<float>& out, int frames);
+
+  // While on, every clip started (by either back end) is written down, so a
+  // test can tell which sounds a scene played and when. Off by default: a
+  // long run keeps nothing. Process-wide, main thread only.
+  static void RecordPlayed(bool on);
+  static std::vector<PlayedSound> TakePlayed();
 };
 
 }  // namespace engine

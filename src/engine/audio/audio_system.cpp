@@ -69,6 +69,22 @@ void AudioSystem::Take(Voice& v, const AudioSource& s) {
   v.group = s.outputAudioMixerGroup ? s.outputAudioMixerGroup : AudioMixer::SharedDefaultGroup();
 }
 
+namespace {
+bool gRecordPlayed = false;
+std::vector<PlayedSound> gPlayed;
+}  // namespace
+
+void Audio::RecordPlayed(bool on) {
+  gRecordPlayed = on;
+  if (!on) gPlayed.clear();
+}
+
+std::vector<PlayedSound> Audio::TakePlayed() {
+  std::vector<PlayedSound> out;
+  out.swap(gPlayed);
+  return out;
+}
+
 unsigned long long AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale,
                                       bool oneShot) {
   if (!clip || clip->samples() == 0) return 0;
@@ -79,6 +95,7 @@ unsigned long long AudioSystem::Start(AudioSource& source, const std::shared_ptr
   v.scale = volumeScale;
   v.oneShot = oneShot;
   Take(v, source);
+  if (gRecordPlayed) gPlayed.push_back({clip, v.volume, engine_ ? engine_->frameCount : 0});
   std::lock_guard lock(mutex_);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& x) { return x.done; }), voices_.end());
   voices_.push_back(std::move(v));

@@ -10,19 +10,6 @@
 
 namespace engine {
 namespace {
-// Cameras taking part, per engine, in the order they started. An engine that
-// goes drops its scenes without deactivating them: the handles then read empty.
-std::vector<std::pair<Engine*, Ref<Camera>>>& Active() {
-  static auto* v = new std::vector<std::pair<Engine*, Ref<Camera>>>;
-  return *v;
-}
-
-void Forget(const Camera* c) {
-  auto& v = Active();
-  v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return !p.second || p.second.identity() == c; }),
-          v.end());
-}
-
 float TanHalf(float fovDegrees) { return std::tan(glm::radians(std::clamp(fovDegrees, 1e-3f, 179.0f)) * 0.5f); }
 }  // namespace
 
@@ -30,26 +17,28 @@ void Camera::SetScreenSize(int width, int height) { Screen::SetSize(std::max(1, 
 int Camera::screenWidth() { return Screen::width(); }
 int Camera::screenHeight() { return Screen::height(); }
 
-void Camera::OnActivate() {
-  Forget(this);
-  Active().emplace_back(Engine::TryCurrent(), Ref<Camera>(this));
+std::shared_ptr<CameraList> CameraList::For(Engine& e) {
+  return e.ctx<CameraList>([] { return std::make_shared<CameraList>(); });
 }
-void Camera::OnDeactivate() { Forget(this); }
-void Camera::OnRemove() { Forget(this); }
+
+namespace {
+const std::vector<Camera*>* CurrentCameras() {
+  Engine* e = Engine::TryCurrent();
+  auto list = e ? e->findCtx<CameraList>() : nullptr;
+  return list ? &list->cameras : nullptr;
+}
+}  // namespace
 
 Camera* Camera::main() {
-  Engine* e = Engine::TryCurrent();
-  for (auto& [engine, ref] : Active())
-    if (Camera* cam = ref.get(); cam && engine == e && cam->gameObject().CompareTag("MainCamera")) return cam;
+  if (const auto* cameras = CurrentCameras())
+    for (Camera* cam : *cameras)
+      if (cam->gameObject().CompareTag("MainCamera")) return cam;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  Engine* e = Engine::TryCurrent();
-  std::vector<Camera*> out;
-  for (auto& [engine, ref] : Active())
-    if (Camera* cam = ref.get(); cam && engine == e) out.push_back(cam);
-  return out;
+  const auto* cameras = CurrentCameras();
+  return cameras ? *cameras : std::vector<Camera*>{};
 }
 
 float Camera::pixelWidth() const { return std::max(1e-3f, rect.width * static_cast<float>(Screen::width())); }

@@ -4,10 +4,11 @@
 // Screen points are in pixels from the bottom-left corner; their z is the
 // distance in front of the camera along its forward axis.
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/core/ray.h"
-#include "engine/core/mono_behaviour.h"
+#include "engine/core/system_member.h"
 
 namespace engine {
 
@@ -16,8 +17,18 @@ struct ViewportRect {
   float x = 0, y = 0, width = 1, height = 1;
 };
 
-class Camera : public BuiltinBehaviour {
+class Camera;
+
+// The cameras of one engine taking part, in the order they started: one of
+// the engine's systems.
+struct CameraList {
+  std::vector<Camera*> cameras;
+  static std::shared_ptr<CameraList> For(Engine& e);
+};
+
+class Camera : public SystemMember<Camera, CameraList, &CameraList::cameras> {
  public:
+  static std::shared_ptr<CameraList> SystemFor(Engine& e) { return CameraList::For(e); }
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
@@ -59,11 +70,6 @@ class Camera : public BuiltinBehaviour {
   // From the near plane through the screen point.
   Ray ScreenPointToRay(const Vector3& screen) const;
   Ray ViewportPointToRay(const Vector3& viewport) const;
-
- protected:
-  void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override;
 };
 
 }  // namespace engine

@@ -14,6 +14,11 @@ void RegisterCameraTypes() {
   RegisterComponent<Camera>();
   RegisterComponent<VirtualCamera>();
   RegisterComponent<CameraBrain>();
+  RegisterEnum<CameraStage>({{"Body", CameraStage::Body},
+                             {"Aim", CameraStage::Aim},
+                             {"Noise", CameraStage::Noise},
+                             {"Finalize", CameraStage::Finalize}});
+  RegisterComponent<CameraPositionLock>();
 }
 
 }  // namespace engine

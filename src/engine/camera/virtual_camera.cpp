@@ -11,41 +11,6 @@
 namespace engine {
 namespace {
 
-// Virtual cameras and brains of one engine; placed in its camera stage. The
-// engine owns the rig, so it ends with the engine.
-class Rig {
- public:
-  static Rig& Of(Engine& e) {
-    return *e.ctx<Rig>([&e] {
-      auto rig = std::make_shared<Rig>();
-      rig->engine_ = &e;
-      Rig* r = rig.get();
-      e.AddStage(Stage::Camera, [r] { r->Step(); }, StageOrder::kCameraRig);
-      return rig;
-    });
-  }
-  static Rig* Find(Engine* e) { return e ? e->findCtx<Rig>().get() : nullptr; }
-
-  std::vector<VirtualCamera*> cameras;
-  std::vector<CameraBrain*> brains;
-  unsigned long long nextActivation = 1;
-
-  void Step() {
-    const float scaled = engine_->deltaTime, real = engine_->unscaledDeltaTime;
-    std::vector<CameraBrain*> copy = brains;  // hooks may switch cameras on or off
-    for (CameraBrain* b : copy)
-      if (b->alive() && b->participating()) b->ManualUpdate(b->ignoreTimeScale ? real : scaled);
-  }
-
- private:
-  Engine* engine_ = nullptr;
-};
-
-template <class T>
-void Erase(std::vector<T*>& v, T* p) {
-  v.erase(std::remove(v.begin(), v.end(), p), v.end());
-}
-
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0)) {
   const float len = glm::length(forward);
   if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
@@ -62,18 +27,29 @@ float SmoothStep(float t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
 
+std::shared_ptr<CameraRig> CameraRig::For(Engine& e) {
+  return e.ctx<CameraRig>([&e] {
+    auto rig = std::make_shared<CameraRig>();
+    CameraRig* r = rig.get();
+    Engine* engine = &e;
+    e.AddStage(Stage::Camera, [r, engine] {
+      const float scaled = engine->deltaTime, real = engine->unscaledDeltaTime;
+      std::vector<CameraBrain*> copy = r->brains;  // hooks may switch cameras on or off
+      for (CameraBrain* b : copy)
+        if (b->alive() && b->participating()) b->ManualUpdate(b->ignoreTimeScale ? real : scaled);
+    }, StageOrder::kCameraRig);
+    return rig;
+  });
+}
+
 // ---- virtual camera -------------------------------------------------------------
 
 void VirtualCamera::OnActivate() {
-  Rig& rig = Rig::Of(Engine::Current());
-  Erase(rig.cameras, this);
-  rig.cameras.push_back(this);
-  activation_ = rig.nextActivation++;
+  // A camera switched on again counts as the latest one.
+  Leave();
+  Join();
+  activation_ = CameraRig::For(Engine::Current())->nextActivation++;
 }
-void VirtualCamera::OnDeactivate() {
-  if (Rig* rig = Rig::Find(Engine::TryCurrent())) Erase(rig->cameras, this);
-}
-void VirtualCamera::OnRemove() { OnDeactivate(); }
 
 const CameraState& VirtualCamera::UpdateState(float deltaTime) {
   std::vector<CameraExtension*> extensions;
@@ -108,17 +84,14 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime) {
   return state_;
 }
 
-// ---- brain ----------------------------------------------------------------------
+void CameraPositionLock::PostPipelineStageCallback(VirtualCamera&, CameraStage at, CameraState& state, float) {
+  if (at != stage) return;
+  if (lockX) state.rawPosition.x = position.x;
+  if (lockY) state.rawPosition.y = position.y;
+  if (lockZ) state.rawPosition.z = position.z;
+}
 
-void CameraBrain::OnActivate() {
-  Rig& rig = Rig::Of(Engine::Current());
-  Erase(rig.brains, this);
-  rig.brains.push_back(this);
-}
-void CameraBrain::OnDeactivate() {
-  if (Rig* rig = Rig::Find(Engine::TryCurrent())) Erase(rig->brains, this);
-}
-void CameraBrain::OnRemove() { OnDeactivate(); }
+// ---- brain ----------------------------------------------------------------------
 
 float CameraBrain::blendProgress() const {
   if (!blending_ || blendDuration_ <= 0) return 1;
@@ -126,7 +99,7 @@ float CameraBrain::blendProgress() const {
 }
 
 VirtualCamera* CameraBrain::Choose() const {
-  Rig* rig = Rig::Find(Engine::TryCurrent());
+  CameraRig* rig = CameraRig::Find(Engine::TryCurrent());
   if (!rig) return nullptr;
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : rig->cameras) {

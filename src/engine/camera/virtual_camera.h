@@ -10,6 +10,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_member.h"
 
 namespace engine {
 
@@ -22,6 +23,17 @@ struct CameraState {
 };
 
 class VirtualCamera;
+class CameraBrain;
+
+// The virtual cameras and brains of one engine; it steps the brains in the
+// camera stage. One of the engine's systems, ended with it.
+struct CameraRig {
+  std::vector<VirtualCamera*> cameras;  // in order of activation
+  std::vector<CameraBrain*> brains;
+  unsigned long long nextActivation = 1;
+  static std::shared_ptr<CameraRig> For(Engine& e);
+  static CameraRig* Find(Engine* e) { return e ? e->findCtx<CameraRig>().get() : nullptr; }
+};
 
 // A stage hook of a virtual camera: a component on the virtual camera's object.
 class CameraExtension : public BuiltinBehaviour {
@@ -31,8 +43,31 @@ class CameraExtension : public BuiltinBehaviour {
                                          float deltaTime) = 0;
 };
 
-class VirtualCamera : public BuiltinBehaviour {
+// Pins chosen axes of the camera's position to fixed world values after one
+// stage of the pipeline (the body stage unless told otherwise), so a camera
+// that follows a target slides along a line or a plane and never leaves it.
+class CameraPositionLock : public CameraExtension {
  public:
+  bool lockX = false;
+  bool lockY = true;
+  bool lockZ = true;
+  Vector3 position{0, 10, 10};  // the values of the locked axes
+  CameraStage stage = CameraStage::Body;
+
+  void PostPipelineStageCallback(VirtualCamera& vcam, CameraStage at, CameraState& state, float deltaTime) override;
+
+  static void Describe(Schema<CameraPositionLock>& s) {
+    s.Field("lockX", &CameraPositionLock::lockX)
+        .Field("lockY", &CameraPositionLock::lockY)
+        .Field("lockZ", &CameraPositionLock::lockZ)
+        .Field("position", &CameraPositionLock::position)
+        .Field("stage", &CameraPositionLock::stage);
+  }
+};
+
+class VirtualCamera : public SystemMember<VirtualCamera, CameraRig, &CameraRig::cameras> {
+ public:
+  static std::shared_ptr<CameraRig> SystemFor(Engine& e) { return CameraRig::For(e); }
   int priority = 10;
   Ref<Transform> follow;
   Ref<Transform> lookAt;
@@ -58,8 +93,6 @@ class VirtualCamera : public BuiltinBehaviour {
 
  protected:
   void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override;
 
  private:
   friend class CameraBrain;
@@ -69,8 +102,9 @@ class VirtualCamera : public BuiltinBehaviour {
 
 enum class BlendStyle { Cut, EaseInOut, Linear };
 
-class CameraBrain : public BuiltinBehaviour {
+class CameraBrain : public SystemMember<CameraBrain, CameraRig, &CameraRig::brains> {
  public:
+  static std::shared_ptr<CameraRig> SystemFor(Engine& e) { return CameraRig::For(e); }
   BlendStyle defaultBlendStyle = BlendStyle::EaseInOut;
   float defaultBlendTime = 2;  // seconds; 0 cuts
   bool ignoreTimeScale = false;
@@ -91,11 +125,6 @@ class CameraBrain : public BuiltinBehaviour {
   // Chooses, blends and places the camera; the rig calls it in the camera
   // stage of every frame.
   void ManualUpdate(float deltaTime);
-
- protected:
-  void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override;
 
  private:
   VirtualCamera* Choose() const;

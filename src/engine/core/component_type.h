@@ -82,10 +82,14 @@ enum HookBits : unsigned {
   kHookTrigger = 1u << 4,  // any of the three trigger contacts
 };
 
-// A method without arguments that content and animation events call by name.
+// A method that content and animation events call by name: without an
+// argument (`parameter` null, `call`), or taking one value that an interface
+// event passes (`parameter` its type, `callWith` given a pointer to it).
 struct MethodEntry {
   std::string name;
   std::function<void(Component&)> call;
+  const std::type_info* parameter = nullptr;
+  std::function<void(Component&, const void*)> callWith;
 };
 
 class ComponentType {
@@ -101,7 +105,20 @@ class ComponentType {
   bool isScript() const { return script_; }    // derives from MonoBehaviour
   bool isBuiltin() const { return builtin_; }  // derives from BuiltinBehaviour
   const std::vector<MethodEntry>& methods() const { return methods_; }
+  // The method of that name without an argument.
   const MethodEntry* FindMethod(std::string_view name) const {
+    for (const auto& m : methods_)
+      if (m.name == name && !m.parameter) return &m;
+    return nullptr;
+  }
+  // The method of that name taking one value of type `parameter`.
+  const MethodEntry* FindMethod(std::string_view name, const std::type_info& parameter) const {
+    for (const auto& m : methods_)
+      if (m.name == name && m.parameter && *m.parameter == parameter) return &m;
+    return nullptr;
+  }
+  // Any method of that name, whatever it takes.
+  const MethodEntry* FindAnyMethod(std::string_view name) const {
     for (const auto& m : methods_)
       if (m.name == name) return &m;
     return nullptr;
@@ -208,6 +225,21 @@ class SchemaBase {
     static_assert(std::is_base_of_v<C, T>);
     type_.methods_.push_back(
         {std::move(name), [method](Component& c) { (static_cast<C&>(static_cast<T&>(c)).*method)(); }});
+    return self();
+  }
+  // A method taking the value an interface event passes (a toggle's bool, a
+  // slider's float).
+  template <class C, class P>
+  Self& Method(std::string name, void (C::*method)(P)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using V = std::remove_cvref_t<P>;
+    MethodEntry m;
+    m.name = std::move(name);
+    m.parameter = &typeid(V);
+    m.callWith = [method](Component& c, const void* arg) {
+      (static_cast<C&>(static_cast<T&>(c)).*method)(*static_cast<const V*>(arg));
+    };
+    type_.methods_.push_back(std::move(m));
     return self();
   }
 

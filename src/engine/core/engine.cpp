@@ -61,6 +61,7 @@ void Engine::LoadSceneNow(int buildIndex) {
   UnloadActive();
   const SceneEntry& entry = buildList_[static_cast<std::size_t>(buildIndex)];
   active_ = std::make_unique<Scene>(entry.name, buildIndex, true);
+  ++sceneLoads_;
   Scene& scene = *active_;
   ++scene.building_;
   try {

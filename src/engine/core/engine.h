@@ -63,8 +63,12 @@ class Engine {
   void LoadSceneNow(int buildIndex);
   // Replaces the active scene at the end of the frame.
   void RequestSceneLoad(int buildIndex);
+  // A load is waiting for the end of the frame: the active scene is on its way out.
+  bool sceneLoadRequested() const { return requestedLoad_ >= 0; }
 
   Scene& activeScene() { return *active_; }
+  // Scenes loaded so far: tells a reload of the same scene from no change.
+  long long sceneLoadCount() const { return sceneLoads_; }
   // Templates: objects that are cloned but never run.
   Scene& assets() { return *assets_; }
 
@@ -75,10 +79,14 @@ class Engine {
   int AddStage(Stage stage, std::function<void()> fn, int order = 0);
   void RemoveStage(int id);
 
-  // The engine's own systems (physics world, tweens, animators, input,
-  // cameras' rig, interface, ...), one of each type: made by `make` on first
-  // use, ended with the engine after its scenes and stages, the last made
-  // first. Stage functions hold their system by plain pointer.
+  // The engine's own systems (physics world, tweens, animators, input and
+  // the interface's input module, cameras and their rig, interface, effects,
+  // audio, the renderers' registry, the screenshot target...), one of each
+  // type: made by `make` on first use, ended with the engine after its scenes
+  // and stages, the last made first. So a component that leaves its system
+  // when it goes (SystemMember) always finds it alive, and a second engine
+  // sees none of the first's. Stage functions hold their system by plain
+  // pointer.
   template <class T, class Make>
   std::shared_ptr<T> ctx(Make&& make) {
     if (auto found = findCtx<T>()) return found;
@@ -138,6 +146,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> assets_;
   int requestedLoad_ = -1;
+  long long sceneLoads_ = 0;
 
   std::vector<MonoBehaviour*> hooks_[3];
   bool hooksDirty_[3] = {false, false, false};

@@ -19,18 +19,4 @@ Vector3 LineRenderer::WorldPosition(int index) const {
   return useWorldSpace ? p : transform().TransformPoint(p);
 }
 
-void LineRenderer::OnActivate() {
-  auto system = EffectsSystem::For(Engine::Current());
-  if (system_.lock() != system) {
-    if (auto old = system_.lock()) std::erase(old->lines, this);
-    system->lines.push_back(this);
-    system_ = system;
-  }
-}
-
-void LineRenderer::OnDeactivate() {
-  if (auto s = system_.lock()) std::erase(s->lines, this);
-  system_.reset();
-}
-
 }  // namespace engine

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/system_member.h"
 #include "engine/effects/curves.h"
+#include "engine/effects/effects_system.h"
 #include "engine/render/material.h"
 
 namespace engine {
 
 struct EffectsSystem;
 
-class LineRenderer : public BuiltinBehaviour {
+class LineRenderer : public SystemMember<LineRenderer, EffectsSystem, &EffectsSystem::lines> {
  public:
+  static std::shared_ptr<EffectsSystem> SystemFor(Engine& e) { return EffectsSystem::For(e); }
   std::vector<Vector3> positions;
   bool useWorldSpace = true;
   float startWidth = 0.1f;
@@ -44,14 +47,6 @@ class LineRenderer : public BuiltinBehaviour {
         .Field("endColor", &LineRenderer::endColor)
         .Field("material", &LineRenderer::material);
   }
-
- protected:
-  void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override { OnDeactivate(); }
-
- private:
-  std::weak_ptr<EffectsSystem> system_;
 };
 
 }  // namespace engine

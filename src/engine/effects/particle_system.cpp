@@ -155,19 +155,13 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::OnActivate() {
-  auto system = EffectsSystem::For(Engine::Current());
-  if (system_.lock() != system) {
-    if (auto old = system_.lock()) std::erase(old->particles, this);
-    system->particles.push_back(this);
-    system_ = system;
-  }
+  Join();
   if (playOnAwake) PlaySelf();
 }
 
 void ParticleSystem::OnDeactivate() {
   StopSelf(StopBehavior::StopEmittingAndClear);
-  if (auto s = system_.lock()) std::erase(s->particles, this);
-  system_.reset();
+  Leave();
 }
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "engine/core/system_member.h"
 #include "engine/effects/curves.h"
+#include "engine/effects/effects_system.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -43,8 +45,9 @@ enum class SimulationSpace { Local, World };
 enum class EmitterShape { Sphere, Cone };
 enum class StopBehavior { StopEmitting, StopEmittingAndClear };
 
-class ParticleSystem : public BuiltinBehaviour {
+class ParticleSystem : public SystemMember<ParticleSystem, EffectsSystem, &EffectsSystem::particles> {
  public:
+  static std::shared_ptr<EffectsSystem> SystemFor(Engine& e) { return EffectsSystem::For(e); }
   // Main.
   float duration = 5;
   bool looping = true;
@@ -140,7 +143,6 @@ class ParticleSystem : public BuiltinBehaviour {
   float emitCarry_ = 0;
   std::vector<int> burstFired_;
   std::mt19937 rng_;
-  std::weak_ptr<EffectsSystem> system_;
 };
 
 }  // namespace engine

@@ -29,18 +29,4 @@ void TrailRenderer::Step(float now) {
   }
 }
 
-void TrailRenderer::OnActivate() {
-  auto system = EffectsSystem::For(Engine::Current());
-  if (system_.lock() != system) {
-    if (auto old = system_.lock()) std::erase(old->trails, this);
-    system->trails.push_back(this);
-    system_ = system;
-  }
-}
-
-void TrailRenderer::OnDeactivate() {
-  if (auto s = system_.lock()) std::erase(s->trails, this);
-  system_.reset();
-}
-
 }  // namespace engine

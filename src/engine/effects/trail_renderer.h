@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "engine/core/system_member.h"
 #include "engine/effects/curves.h"
+#include "engine/effects/effects_system.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -20,8 +22,9 @@ struct TrailPoint {
   float time;  // scaled time when it was passed
 };
 
-class TrailRenderer : public BuiltinBehaviour {
+class TrailRenderer : public SystemMember<TrailRenderer, EffectsSystem, &EffectsSystem::trails> {
  public:
+  static std::shared_ptr<EffectsSystem> SystemFor(Engine& e) { return EffectsSystem::For(e); }
   float time = 0.5f;  // seconds a point stays
   float startWidth = 0.1f;
   float endWidth = 0;
@@ -55,16 +58,10 @@ class TrailRenderer : public BuiltinBehaviour {
         .Field("material", &TrailRenderer::material);
   }
 
- protected:
-  void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override { OnDeactivate(); }
-
  private:
   std::deque<TrailPoint> points_;
   Vector3 last_{0, 0, 0};
   bool hasLast_ = false;
-  std::weak_ptr<EffectsSystem> system_;
 };
 
 }  // namespace engine

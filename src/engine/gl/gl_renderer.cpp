@@ -445,7 +445,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   s.opaque.clear();
   s.blended.clear();
   if (ctx.camera && registry) {
-    for (const MeshRenderer* r : registry->renderers()) {
+    for (const MeshRenderer* r : registry->renderers) {
       const glm::mat4 world = r->transform().localToWorldMatrix();
       for (const MeshRenderer::Part& part : r->Parts()) {
         const Material& m = *part.material;

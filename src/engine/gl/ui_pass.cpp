@@ -187,7 +187,7 @@ void UiPass::Draw(const FrameContext& ctx) {
     } else {
       if (!ctx.camera) continue;
       w.toClip = ctx.matrices.viewProjection() * canvas.transform().localToWorldMatrix();
-      state.depthTest = true;
+      state.depthTest = !canvas.drawnOnTop();
     }
     batch_->Begin(w.toClip, state);
     const Transform* parent = canvas.transform().parent();

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the interface: every active root canvas of the frame's engine, world
 // and screen-space-camera canvases first (depth-tested against the scene, in
-// sorting order), then the screen overlays on top. Elements go in hierarchy
+// sorting order), then the world canvases drawn on top (over the scene,
+// farther first), then the screen overlays on top. Elements go in hierarchy
 // order with their canvas groups' alpha multiplied in; images as their shapes
 // (see ui_shapes.h) cut to their fill, texts as glyphs rasterised at the
 // pixel size they are shown at; a selectable's tint colours its target

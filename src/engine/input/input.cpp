@@ -32,6 +32,7 @@ class InputSystem {
   std::vector<Touch> touches;
   bool touchSupported = false;
   bool simulate = true;
+  std::function<void(const std::vector<InputEvent>&)> recorder;
 
   void Reset() {
     queued.clear();
@@ -43,11 +44,13 @@ class InputSystem {
   }
 
   void Sample() {
+    std::vector<InputEvent> arrived;
+    arrived.swap(queued);
+    for (auto& s : std::vector<std::shared_ptr<InputSource>>(sources)) s->Poll(arrived);
+    if (recorder) recorder(arrived);
     std::vector<InputEvent> events;
     events.swap(deferred_);
-    events.insert(events.end(), queued.begin(), queued.end());
-    queued.clear();
-    for (auto& s : std::vector<std::shared_ptr<InputSource>>(sources)) s->Poll(events);
+    events.insert(events.end(), arrived.begin(), arrived.end());
 
     for (int b = 0; b < Input::kMouseButtons; ++b) down[b] = up[b] = false;
     touches.erase(std::remove_if(touches.begin(), touches.end(),
@@ -194,6 +197,10 @@ void Input::Push(const InputEvent& e) { InputSystem::Current().queued.push_back(
 
 void Input::AddSource(std::shared_ptr<InputSource> source) {
   if (source) InputSystem::Current().sources.push_back(std::move(source));
+}
+
+void Input::SetRecorder(std::function<void(const std::vector<InputEvent>&)> recorder) {
+  InputSystem::Current().recorder = std::move(recorder);
 }
 
 void Input::RemoveSource(const std::shared_ptr<InputSource>& source) {

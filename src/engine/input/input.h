@@ -7,6 +7,7 @@
 // A press and its release in the same frame are split over two frames so the
 // press is never lost. With simulateMouseWithTouches (on by default) the first
 // touch also drives mouse button 0 and the pointer position.
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -61,6 +62,11 @@ class Input {
   // Sources polled at every sampling, in the order added.
   static void AddSource(std::shared_ptr<InputSource> source);
   static void RemoveSource(const std::shared_ptr<InputSource>& source);
+  // Hears, once per sampling, the events that arrived for it (pushed and
+  // polled, in the order they are applied; an event put off to the next frame
+  // is heard once, when it arrived). Recording and replays use it; empty
+  // removes it.
+  static void SetRecorder(std::function<void(const std::vector<InputEvent>&)> recorder);
 
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButton(int button);

@@ -241,6 +241,12 @@ bool Rigidbody::IsSleeping() const { return body_ && inWorld_ && !isKinematic_ &
 void Rigidbody::WakeUp() {
   if (body_) body_->activate(true);
 }
+void Rigidbody::Sleep() {
+  if (!body_ || !inWorld_ || isKinematic_) return;
+  body_->setLinearVelocity(btVector3(0, 0, 0));
+  body_->setAngularVelocity(btVector3(0, 0, 0));
+  body_->setActivationState(ISLAND_SLEEPING);
+}
 
 // ---- joints -----------------------------------------------------------------------
 
@@ -312,7 +318,9 @@ void HingeJoint::Apply() {
   auto& c = *constraint_;
   if (useSpring != appliedUseSpring_ || useLimits != appliedUseLimits_ || spring_.spring != appliedSpring_.spring ||
       spring_.damper != appliedSpring_.damper || spring_.targetPosition != appliedSpring_.targetPosition ||
-      limits_.min != appliedLimits_.min || limits_.max != appliedLimits_.max) {
+      limits_.min != appliedLimits_.min || limits_.max != appliedLimits_.max || useMotor != appliedUseMotor_ ||
+      motor_.targetVelocity != appliedMotor_.targetVelocity || motor_.force != appliedMotor_.force ||
+      motor_.freeSpin != appliedMotor_.freeSpin) {
     // A resting body sleeps; new settings must reach it.
     if (own_ && own_->body_) own_->body_->activate(true);
     if (other_ && other_->body_) other_->body_->activate(true);
@@ -321,6 +329,8 @@ void HingeJoint::Apply() {
   appliedUseLimits_ = useLimits;
   appliedSpring_ = spring_;
   appliedLimits_ = limits_;
+  appliedUseMotor_ = useMotor;
+  appliedMotor_ = motor_;
   c.setLinearLowerLimit(btVector3(0, 0, 0));
   c.setLinearUpperLimit(btVector3(0, 0, 0));
   // The axis is free (lower above upper) unless the next step would carry
@@ -354,6 +364,20 @@ void HingeJoint::Apply() {
     c.setDamping(3, spring_.damper);
     c.setEquilibriumPoint(3, -glm::radians(spring_.targetPosition));
   }
+  // The constraint's own angular motor on the hinge axis. A free-spinning
+  // motor pushes only while the hinge turns slower than the target.
+  bool drive = useMotor && motor_.force > 0;
+  if (drive && motor_.freeSpin) {
+    btVector3 w = own_->body_->getAngularVelocity();
+    if (other_) w -= other_->body_->getAngularVelocity();
+    const float speed = glm::degrees(static_cast<float>(w.dot(c.getAxis(0))));
+    drive = motor_.targetVelocity >= 0 ? speed < motor_.targetVelocity : speed > motor_.targetVelocity;
+  }
+  c.enableMotor(3, drive);
+  if (drive) {
+    c.setTargetVelocity(3, -glm::radians(motor_.targetVelocity));
+    c.setMaxMotorForce(3, motor_.force);
+  }
 }
 
 void HingeJoint::BeforeStep(float) {
@@ -371,6 +395,14 @@ void HingeJoint::spring(const JointSpring& s) {
 }
 void HingeJoint::limits(const JointLimits& l) {
   limits_ = l;
+  Apply();
+}
+void HingeJoint::motor(const JointMotor& m) {
+  motor_ = m;
+  Apply();
+}
+void HingeJoint::SetUseMotor(bool on) {
+  useMotor = on;
   Apply();
 }
 void HingeJoint::SetUseSpring(bool on) {

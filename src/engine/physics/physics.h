@@ -177,6 +177,9 @@ class Rigidbody : public BuiltinBehaviour {
   void AddForceAtPosition(const Vector3& f, const Vector3& point, ForceMode mode = ForceMode::Force);
   bool IsSleeping() const;
   void WakeUp();
+  // Stops the body and lets it sleep until a push, a velocity change or a
+  // moving body touching it (or anything jointed to it) wakes it.
+  void Sleep();
 
   static void Describe(Schema<Rigidbody>& s) {
     s.Field("mass", &Rigidbody::mass_)
@@ -230,6 +233,18 @@ struct JointSpring {
     s.Field("spring", &JointSpring::spring)
         .Field("damper", &JointSpring::damper)
         .Field("targetPosition", &JointSpring::targetPosition);
+  }
+};
+// Drives a hinge towards an angular speed with at most `force` of torque.
+struct JointMotor {
+  float targetVelocity = 0;  // degrees per second
+  float force = 0;
+  bool freeSpin = false;  // only speeds up, never brakes
+  template <class S>
+  static void Describe(S& s) {
+    s.Field("targetVelocity", &JointMotor::targetVelocity)
+        .Field("force", &JointMotor::force)
+        .Field("freeSpin", &JointMotor::freeSpin);
   }
 };
 struct JointLimits {
@@ -290,7 +305,11 @@ class HingeJoint : public Joint {
   ~HingeJoint() override;
   bool useSpring = false;
   bool useLimits = false;
+  bool useMotor = false;
 
+  JointMotor motor() const { return motor_; }
+  void motor(const JointMotor& m);
+  void SetUseMotor(bool on);
   JointSpring spring() const { return spring_; }
   void spring(const JointSpring& s);
   JointLimits limits() const { return limits_; }
@@ -305,6 +324,8 @@ class HingeJoint : public Joint {
   static void Describe(Schema<HingeJoint>& s) {
     s.Field("useSpring", &HingeJoint::useSpring)
         .Field("useLimits", &HingeJoint::useLimits)
+        .Field("useMotor", &HingeJoint::useMotor)
+        .Field("motor", &HingeJoint::motor_)
         .Field("spring", &HingeJoint::spring_)
         .Field("limits", &HingeJoint::limits_)
         .Base<Joint>();
@@ -319,7 +340,9 @@ class HingeJoint : public Joint {
   bool builtAuto_ = true;
   JointSpring spring_;
   JointLimits limits_;
-  bool appliedUseSpring_ = false, appliedUseLimits_ = false;
+  JointMotor motor_;
+  bool appliedUseSpring_ = false, appliedUseLimits_ = false, appliedUseMotor_ = false;
+  JointMotor appliedMotor_;
   JointSpring appliedSpring_;
   JointLimits appliedLimits_;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;

@@ -13,6 +13,7 @@ void RegisterPhysicsTypes() {
   RegisterComponent<CapsuleCollider>();
   RegisterRecord<JointSpring>("JointSpring");
   RegisterRecord<JointLimits>("JointLimits");
+  RegisterRecord<JointMotor>("JointMotor");
   RegisterComponent<HingeJoint>();
   RegisterComponent<SpringJoint>();
 }

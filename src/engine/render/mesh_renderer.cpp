@@ -1,7 +1,6 @@
 #include "engine/render/mesh_renderer.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -12,56 +11,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 namespace engine {
-namespace {
-
-std::map<const Engine*, std::unique_ptr<RenderRegistry>>& Registries() {
-  static std::map<const Engine*, std::unique_ptr<RenderRegistry>> registries;
-  return registries;
+std::shared_ptr<RenderRegistry> RenderRegistry::For(Engine& engine) {
+  return engine.ctx<RenderRegistry>([] { return std::make_shared<RenderRegistry>(); });
 }
 
-template <class T>
-void Erase(std::vector<T*>& list, T* item) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end()) list.erase(it);
-}
-
-}  // namespace
-
-RenderRegistry& RenderRegistry::For(const Engine& engine) {
-  auto& slot = Registries()[&engine];
-  if (!slot) slot = std::make_unique<RenderRegistry>();
-  return *slot;
-}
-
-const RenderRegistry* RenderRegistry::Find(const Engine& engine) { return FindMutable(&engine); }
-
-RenderRegistry* RenderRegistry::FindMutable(const Engine* engine) {
-  auto it = Registries().find(engine);
-  return it == Registries().end() ? nullptr : it->second.get();
-}
-
-std::size_t RenderRegistry::liveCount() { return Registries().size(); }
-
-void RenderRegistry::Drop(const Engine* engine) {
-  auto it = Registries().find(engine);
-  if (it != Registries().end() && it->second->renderers_.empty() && it->second->lights_.empty())
-    Registries().erase(it);
-}
-
-void MeshRenderer::OnActivate() {
-  if (engine_) return;
-  engine_ = &Engine::Current();
-  RenderRegistry::For(*engine_).renderers_.push_back(this);
-}
-
-void MeshRenderer::OnDeactivate() {
-  if (!engine_) return;
-  if (RenderRegistry* r = RenderRegistry::FindMutable(engine_)) {
-    Erase(r->renderers_, this);
-    RenderRegistry::Drop(engine_);
-  }
-  engine_ = nullptr;
-}
+const RenderRegistry* RenderRegistry::Find(const Engine& engine) { return engine.findCtx<RenderRegistry>().get(); }
 
 const Material& MeshRenderer::MaterialAt(int slot) const {
   if (slot <= 0 || slot >= materialCount()) return material;
@@ -118,25 +72,10 @@ int Mesh::slotCount() const {
   return n;
 }
 
-void Light::OnActivate() {
-  if (engine_) return;
-  engine_ = &Engine::Current();
-  RenderRegistry::For(*engine_).lights_.push_back(this);
-}
-
-void Light::OnDeactivate() {
-  if (!engine_) return;
-  if (RenderRegistry* r = RenderRegistry::FindMutable(engine_)) {
-    Erase(r->lights_, this);
-    RenderRegistry::Drop(engine_);
-  }
-  engine_ = nullptr;
-}
-
 const Light* MainLight(const RenderRegistry* registry) {
   if (!registry) return nullptr;
   const Light* best = nullptr;
-  for (const Light* l : registry->lights())
+  for (const Light* l : registry->lights)
     if (l->type == LightType::Directional && (!best || l->intensity > best->intensity)) best = l;
   return best;
 }

@@ -3,10 +3,10 @@
 // renderer reads. A component is in the registry exactly while it takes part
 // (enabled, on an object active in the hierarchy of a running scene).
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
-#include "engine/core/mono_behaviour.h"
-#include <memory>
+#include "engine/core/system_member.h"
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -19,30 +19,22 @@ class Engine;
 class MeshRenderer;
 class Light;
 
+// One of the engine's systems: made on first use, ended with its engine.
 class RenderRegistry {
  public:
-  // The registry of an engine; made on first use, dropped when it empties.
-  static RenderRegistry& For(const Engine& engine);
+  static std::shared_ptr<RenderRegistry> For(Engine& engine);
+  // Null until a component of that engine has taken part.
   static const RenderRegistry* Find(const Engine& engine);
-  // Registries of all engines (each holds at least one component).
-  static std::size_t liveCount();
 
-  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
-  const std::vector<Light*>& lights() const { return lights_; }
-
- private:
-  friend class MeshRenderer;
-  friend class Light;
-  static RenderRegistry* FindMutable(const Engine* engine);
-  static void Drop(const Engine* engine);
-  std::vector<MeshRenderer*> renderers_;
-  std::vector<Light*> lights_;
+  // Kept by the components themselves (see SystemMember), in the order they
+  // started taking part.
+  std::vector<MeshRenderer*> renderers;
+  std::vector<Light*> lights;
 };
 
-class MeshRenderer : public BuiltinBehaviour {
+class MeshRenderer : public SystemMember<MeshRenderer, RenderRegistry, &RenderRegistry::renderers> {
  public:
-  // An engine that goes away drops its scenes without deactivating them.
-  ~MeshRenderer() override { OnDeactivate(); }
+  static std::shared_ptr<RenderRegistry> SystemFor(Engine& e) { return RenderRegistry::For(e); }
   PrimitiveType primitive = PrimitiveType::Cube;
   // When set, drawn instead of `primitive`; may be swapped at any time.
   std::shared_ptr<const Mesh> mesh;
@@ -76,23 +68,15 @@ class MeshRenderer : public BuiltinBehaviour {
         .Field("castShadows", &MeshRenderer::castShadows)
         .Field("receiveShadows", &MeshRenderer::receiveShadows);
   }
-
- protected:
-  void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override { OnDeactivate(); }
-
- private:
-  const Engine* engine_ = nullptr;
 };
 
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 
 // Only directional lights are drawn: the brightest one lights the scene and
 // casts its shadows.
-class Light : public BuiltinBehaviour {
+class Light : public SystemMember<Light, RenderRegistry, &RenderRegistry::lights> {
  public:
-  ~Light() override { OnDeactivate(); }
+  static std::shared_ptr<RenderRegistry> SystemFor(Engine& e) { return RenderRegistry::For(e); }
   LightType type = LightType::Directional;
   glm::vec4 color{1, 0.957f, 0.839f, 1};
   float intensity = 1;
@@ -100,20 +84,12 @@ class Light : public BuiltinBehaviour {
   float shadowStrength = 1;  // 0: no darkening, 1: full shadow
 
   static void Describe(Schema<Light>& s) {
-    s.Field("type", &Light::type)
+    s.Field("lightType", &Light::type)  // "type" names the component in content
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("shadows", &Light::shadows)
         .Field("shadowStrength", &Light::shadowStrength);
   }
-
- protected:
-  void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override { OnDeactivate(); }
-
- private:
-  const Engine* engine_ = nullptr;
 };
 
 // The light that lights the scene: the brightest participating directional one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <tuple>
 #include <unordered_map>
 
@@ -31,16 +32,30 @@ UiSystem& UiSystem::For(Engine& engine) { return *Shared(engine); }
 std::vector<Canvas*> UiSystem::DrawOrder() const {
   struct Entry {
     Canvas* canvas;
-    std::tuple<int, int, std::vector<int>> key;
+    std::tuple<int, int, float, std::vector<int>> key;
   };
   std::vector<Entry> entries;
+  const Camera* mainCamera = nullptr;
+  bool lookedForMain = false;
   for (Canvas* c : canvases) {
     if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
     // Sibling indices from the root: later in the hierarchy lies on top.
     std::vector<int> path;
     for (const Transform* p = &c->transform(); p; p = p->parent()) path.push_back(p->GetSiblingIndex());
     std::reverse(path.begin(), path.end());
-    entries.push_back({c, {c->drawnAsOverlay() ? 1 : 0, c->sortingOrder, std::move(path)}});
+    const int layer = c->drawnAsOverlay() ? 2 : (c->drawnOnTop() ? 1 : 0);
+    // Nothing hides a canvas drawn on top, so the nearer one has to come later.
+    float nearness = 0;
+    if (c->drawnOnTop()) {
+      if (!c->worldCamera && !lookedForMain) {
+        mainCamera = Camera::main();
+        lookedForMain = true;
+      }
+      const Camera* cam = c->worldCamera ? c->worldCamera.get() : mainCamera;
+      const float d = cam ? glm::distance(cam->transform().position(), c->transform().position()) : 0;
+      if (std::isfinite(d)) nearness = -d;
+    }
+    entries.push_back({c, {layer, c->sortingOrder, nearness, std::move(path)}});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   std::vector<Canvas*> out;
@@ -104,16 +119,8 @@ UiPlacement Canvas::RootPlacement() {
 }
 
 void Canvas::OnActivate() {
-  OnDeactivate();
-  auto ui = UiSystem::Shared(Engine::Current());
+  Join();
   order_ = nextCanvasOrder++;
-  ui->canvases.push_back(this);
-  system_ = ui;
-}
-
-void Canvas::OnDeactivate() {
-  if (auto s = system_.lock()) std::erase(s->canvases, this);
-  system_.reset();
 }
 
 GroupState ApplyGroups(const GameObject& go, GroupState s) {

@@ -6,9 +6,11 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/mono_behaviour.h"
+#include "engine/core/system_member.h"
 #include "engine/core/ref.h"
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -17,12 +19,17 @@ struct UiSystem;
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-class Canvas : public BuiltinBehaviour {
+class Canvas : public SystemMember<Canvas, UiSystem, &UiSystem::canvases> {
  public:
+  static std::shared_ptr<UiSystem> SystemFor(Engine& e) { return UiSystem::Shared(e); }
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera;
   float planeDistance = 100;
   int sortingOrder = 0;
+  // World canvases only: drawn over the scene instead of hidden by what
+  // stands in front (a speech bubble behind a wall). Such canvases lie above
+  // the depth-tested world canvases, the farther below the nearer.
+  bool drawOnTop = false;
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080, 1920};
   // 0 follows the width, 1 the height, between blends them (logarithmically).
@@ -41,6 +48,8 @@ class Canvas : public BuiltinBehaviour {
   bool drawnAsOverlay() const {
     return renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
   }
+  // A world canvas drawn over the scene, without the depth test.
+  bool drawnOnTop() const { return drawOnTop && renderMode == RenderMode::WorldSpace; }
   // The root canvas's own placement: screen pixels for screen canvases.
   UiPlacement RootPlacement();
 
@@ -49,6 +58,7 @@ class Canvas : public BuiltinBehaviour {
         .Field("worldCamera", &Canvas::worldCamera)
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("drawOnTop", &Canvas::drawOnTop)
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
@@ -61,12 +71,9 @@ class Canvas : public BuiltinBehaviour {
 
  protected:
   void OnActivate() override;
-  void OnDeactivate() override;
-  void OnRemove() override { OnDeactivate(); }
 
  private:
   std::uint64_t order_ = 0;
-  std::weak_ptr<UiSystem> system_;
 };
 
 // Opacity and interactivity for an element and everything under it.

@@ -1,7 +1,6 @@
 #include "engine/ui/input_module.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -46,21 +45,11 @@ struct Module {
   }
 };
 
-// The module lives in its engine's stage list and goes with it; a weak
-// handle tells whether the engine at this address already has one.
-std::unordered_map<const Engine*, std::weak_ptr<Module>>& Attached() {
-  static std::unordered_map<const Engine*, std::weak_ptr<Module>> attached;
-  return attached;
-}
-
 }  // namespace
 
 void InputModule::Attach(Engine& engine) {
-  auto& attached = Attached();
-  auto it = attached.find(&engine);
-  if (it != attached.end() && !it->second.expired()) return;
-  auto module = std::make_shared<Module>();
-  attached[&engine] = module;
+  if (engine.findCtx<Module>()) return;
+  Module* module = engine.ctx<Module>([] { return std::make_shared<Module>(); }).get();
   // After the input layer samples (order -100), before anything else reads it.
   engine.AddStage(Stage::Input, [module] { module->Step(); }, StageOrder::kInputModule);
 }

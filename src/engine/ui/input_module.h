@@ -9,7 +9,8 @@ class Engine;
 
 class InputModule {
  public:
-  // Joins the engine's input stage once; later calls do nothing.
+  // Joins the engine's input stage once, as one of its systems (ended with
+  // it); later calls do nothing.
   static void Attach(Engine& engine);
 };
 

@@ -15,7 +15,19 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 // Calls bound in content: [{"target": "/Canvas/Shop", "method": "BuyMelee"}],
 // the target an object path, the method a described method of one of its
 // components ("component" names the type when several have one).
-bool ConvertCalls(const nlohmann::json& v, std::vector<PersistentCall>* out, assets::ConvertContext& ctx, const std::string& p) {
+std::string ValueName(const std::type_info* t) {
+  if (!t) return "nothing";
+  if (*t == typeid(bool)) return "a bool";
+  if (*t == typeid(float)) return "a float";
+  if (*t == typeid(int)) return "an int";
+  if (*t == typeid(std::string)) return "a string";
+  return "a " + QualifiedTypeName(*t);
+}
+
+// `passes` is the type of the value the event hands its calls (null: none).
+// A method may take that value or nothing.
+bool ConvertCalls(const nlohmann::json& v, std::vector<PersistentCall>* out, assets::ConvertContext& ctx,
+                  const std::string& p, const std::type_info* passes) {
   if (!v.is_array()) {
     ctx.Report(p, "wrong value type: expected a list of calls ({\"target\": PATH, \"method\": NAME}), got " +
                       assets::JsonTypeName(v));
@@ -48,11 +60,27 @@ bool ConvertCalls(const nlohmann::json& v, std::vector<PersistentCall>* out, ass
     std::string only;
     if (auto t = c.find("component"); t != c.end()) only = t->is_string() ? t->get<std::string>() : "?";
     const ComponentType* type = nullptr;
-    for (const auto& dc : node->components)
-      if ((only.empty() || dc.type->name() == only) && dc.type->FindMethod(method)) {
+    const MethodEntry* misfit = nullptr;
+    bool passValue = false;
+    for (const auto& dc : node->components) {
+      if (!only.empty() && dc.type->name() != only) continue;
+      if (passes && dc.type->FindMethod(method, *passes)) {
+        type = dc.type;
+        passValue = true;
+        break;
+      }
+      if (dc.type->FindMethod(method)) {
         type = dc.type;
         break;
       }
+      if (!misfit) misfit = dc.type->FindAnyMethod(method);
+    }
+    if (!type && misfit) {
+      ctx.Report(at + "/method", "method " + Quote(method) + " of " + target + " takes " + ValueName(misfit->parameter) +
+                                     ", but this event passes " + ValueName(passes));
+      ok = false;
+      continue;
+    }
     if (!type) {
       ctx.Report(at + "/method", "no component of " + target + (only.empty() ? "" : " of type " + only) +
                                      " has a method " + Quote(method));
@@ -61,6 +89,7 @@ bool ConvertCalls(const nlohmann::json& v, std::vector<PersistentCall>* out, ass
     }
     PersistentCall call;
     call.method = method;
+    call.passValue = passValue;
     if (GameObject* go = ctx.Built(node))
       for (const auto& comp : go->components())
         if (&comp->componentType() == type) {
@@ -78,7 +107,9 @@ void AddEvent() {
   assets::Converters::Add(typeid(UiEvent<Args...>),
                   {"a list of calls", [](const nlohmann::json& v, void* out, assets::ConvertContext& ctx, const std::string& p) {
                      auto* event = static_cast<UiEvent<Args...>*>(out);
-                     return ConvertCalls(v, event ? &event->persistentCalls : nullptr, ctx, p);
+                     const std::type_info* passes = nullptr;
+                     if constexpr (sizeof...(Args) == 1) passes = &typeid(typename EventValue<Args...>::type);
+                     return ConvertCalls(v, event ? &event->persistentCalls : nullptr, ctx, p, passes);
                    }});
 }
 

@@ -3,6 +3,8 @@
 // Listeners added by code are engine::Actions; calls set up in content name a
 // component's described method and are the only ones copied into clones.
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/action.h"
@@ -14,14 +16,26 @@ namespace engine {
 struct PersistentCall {
   Ref<Component> target;
   std::string method;
+  bool passValue = false;  // the method takes the event's value
 };
 
 template <>
 struct CloneValue<PersistentCall> {
   static void Copy(const PersistentCall& from, PersistentCall& to, const CloneMap& map) {
     to.method = from.method;
+    to.passValue = from.passValue;
     CloneValue<Ref<Component>>::Copy(from.target, to.target, map);
   }
+};
+
+// The one value an event passes (void when it passes none or several).
+template <class... A>
+struct EventValue {
+  using type = void;
+};
+template <class A>
+struct EventValue<A> {
+  using type = std::remove_cvref_t<A>;
 };
 
 template <class... Args>
@@ -45,12 +59,22 @@ class UiEvent {
     for (const auto& call : persistentCalls) {
       Component* c = call.target.get();
       if (!c) continue;
-      const MethodEntry* m = c->componentType().FindMethod(call.method);
+      const MethodEntry* m = nullptr;
+      if constexpr (sizeof...(Args) == 1) {
+        if (call.passValue) m = c->componentType().FindMethod(call.method, typeid(typename EventValue<Args...>::type));
+      }
+      if (!call.passValue) m = c->componentType().FindMethod(call.method);
       if (!m) {
         Log::Error("{} has no method {} to call from an interface event", c->componentType().name(), call.method);
         continue;
       }
       try {
+        if constexpr (sizeof...(Args) == 1) {
+          if (call.passValue) {
+            CallWith(*m, *c, args...);
+            continue;
+          }
+        }
         m->call(*c);
       } catch (...) {
         Log::CaughtException(c->componentType().name() + "." + call.method);
@@ -68,6 +92,10 @@ class UiEvent {
   }
 
  private:
+  template <class A>
+  static void CallWith(const MethodEntry& m, Component& c, const A& value) {
+    m.callWith(c, &value);
+  }
   std::vector<Action<Args...>> listeners_;
 };
 

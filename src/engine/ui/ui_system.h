@@ -18,7 +18,9 @@ struct UiSystem {
   // The root canvases that take part, bottom first: the one order in which
   // the interface is drawn and (from the top) hit. Canvases drawn as
   // overlays (a camera canvas without its camera too) lie above the others,
-  // then a higher sortingOrder, then later in the hierarchy.
+  // world canvases drawn on top above the depth-tested ones; then a higher
+  // sortingOrder, then (drawn on top) nearer to the camera, then later in
+  // the hierarchy.
   std::vector<Canvas*> DrawOrder() const;
   Vector2 screenSize{540, 960};
   std::unique_ptr<EventSystem> events;

@@ -72,7 +72,8 @@ bool MergeController::Cast() {
   engine::RaycastHit hit;
   if (!engine::Physics::SphereCast(ray, _sphereCastR, hit)) return false;
   if (!hit.collider) return false;
-  ::Unit* unit = hit.collider->GetComponent<::Unit>();
+  // A fighter is picked by any of its parts (the shipped one's shove trigger lies over its body).
+  ::Unit* unit = hit.collider->GetComponentInParent<::Unit>();
   if (!unit) return false;
   _unit = engine::Ref<::Unit>(unit);
   _drag = engine::Ref<Drag>(unit->GetComponent<Drag>());

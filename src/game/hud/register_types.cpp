@@ -5,6 +5,12 @@
 #include "game/hud/money_system.h"
 #include "game/hud/money_text.h"
 #include "game/hud/tutorials.h"
+#include "game/hud/money_view.h"
+#include "game/hud/level_text.h"
+#include "game/hud/progress_bar.h"
+#include "game/hud/settings_handler.h"
+#include "game/hud/ui_progress_view.h"
+#include "game/hud/vibration.h"
 #include "game/register_types.h"
 
 void RegisterHudTypes() {
@@ -21,4 +27,12 @@ void RegisterHudTypes() {
   RegisterComponent<TutorialHand>();
   RegisterComponent<ClickTutoralUi>();
   RegisterComponent<ClickerHandHUD>();
+  RegisterComponent<MoneyView>();
+  RegisterComponent<MoneyHUD>();
+  RegisterComponent<ProgressBar>();
+  RegisterComponent<LevelText>();
+  RegisterComponent<UiProgressViewBar>();
+  RegisterComponent<UiProgressView>();
+  RegisterComponent<SettingsHandler>();
+  RegisterComponent<Vibration>();
 }

@@ -21,7 +21,8 @@ class GameStateController : public Template::Scripts::DI::InjectedMono {
   int remainingEnemies = 0;
   int remainingPlayerUnits = 0;
 
-  void OnSyncStart() override {}
+  void OnSyncStart() override;
+  void Start() override;
   engine::Routine OnSyncLastCallRoutine() override;
   engine::Routine FinishLevel();
 
@@ -29,10 +30,11 @@ class GameStateController : public Template::Scripts::DI::InjectedMono {
 
  protected:
   // OnGameStart is subscribed before StartFight: both handle the same signal.
-  void OnGameStart(const OnStartGame& signal) {}
-  void DecreaseCountOfUnits(const OnUnitDie& signal) {}
-  void StartFight(const OnStartGame& signal) {}
-  void OnRescue(const ::OnRescue& signal) {}
+  void OnGameStart(const OnStartGame& signal);
+  void DecreaseCountOfUnits(const OnUnitDie& signal);
+  void StartFight(const OnStartGame& signal);
+  void OnRescue(const ::OnRescue& signal);
+  void CountUnits();
 
   Template::Scripts::Signal::SignalBus* _signal = nullptr;
   engine::Ref<MoneySystem> _moneySystem;

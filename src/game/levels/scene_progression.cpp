@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "game/levels/first_launch.h"
 #include "persistence/pref_keys.h"
 
 namespace Template::Scripts::Levels {
@@ -15,6 +16,10 @@ void SceneProgression::LastLoadedScene(int value) { PrefKeys::LastLoadedRandom.S
 
 void SceneProgression::OnSyncAfterStart() {
   if (engine::SceneManager::GetActiveScene().buildIndex() <= 0) return;
+  // A scene replaced before its first frame (the first launch reloads its
+  // level at once) is not a level played: the reloaded one reports.
+  if (engine::Engine::Current().sceneLoadRequested() || FirstLaunch::WillReload(engine::SceneManager::GetActiveScene()))
+    return;
   if (_analytics) _analytics->LevelStart(TotalFinishedScenes());
   _startLevel = std::chrono::system_clock::now();
 }

@@ -10,6 +10,15 @@
 #include "game/units/unit.h"
 #include "game/units/unit_physics_controller.h"
 
+namespace {
+// Seconds from the death to the braking, and the drag that stops the ragdoll.
+constexpr float kRagdollBrakeAfter = 0.45f;
+constexpr float kRagdollDrag = 4.0f;
+// Below these (m/s, rad/s) a dead fighter's part counts as lying still.
+constexpr float kRagdollRestSpeed = 0.6f;
+constexpr float kRagdollRestSpin = 2.0f;
+}  // namespace
+
 void HealthSystem::OnSyncStart() {
   if (soundsConfig) {
     if (audioSourceMelee) SetUpSource(*audioSourceMelee, soundsConfig->meleeHit, soundsConfig->meleeHitVolume);
@@ -86,10 +95,39 @@ void HealthSystem::CheckIfDead() {
   if (_rb) _rb->drag(0);
   FireDeath();
   engine::Ref<engine::Rigidbody> rb = _rb;
-  if (_waitSystem)
-    _waitSystem->WaitRoutine(0.1f, engine::Action<>(this, [rb] {
-                               if (rb) rb->AddForce(engine::Vector3(0, 0, -20), engine::ForceMode::VelocityChange);
-                             }));
+  if (!_waitSystem) return;
+  _waitSystem->WaitRoutine(0.1f, engine::Action<>(this, [rb] {
+                             if (rb) rb->AddForce(engine::Vector3(0, 0, -20), engine::ForceMode::VelocityChange);
+                           }));
+  std::vector<engine::Ref<engine::Rigidbody>> parts;
+  if (_unitPhysicsController)
+    for (const auto& part : _unitPhysicsController->allChilds)
+      if (part && part.get() != _unitPhysicsController->weaponBody()) parts.emplace_back(part.get());
+  StartCoroutine(SettleRagdoll(std::move(parts)));
+}
+
+engine::Routine HealthSystem::SettleRagdoll(std::vector<engine::Ref<engine::Rigidbody>> parts) {
+  // Undamped, the throw slides on for seconds; once it has carried the body
+  // out of the line, the ragdoll brakes like a fallen body.
+  co_await engine::WaitForSeconds(kRagdollBrakeAfter);
+  for (const auto& part : parts)
+    if (part) {
+      part->drag(std::max(part->drag(), kRagdollDrag));
+      part->angularDrag(std::max(part->angularDrag(), kRagdollDrag));
+    }
+  // The limbs' springs against the floor keep a slow creep going: once every
+  // part is slow, the whole figure sleeps together (a hit or a push wakes it).
+  for (;;) {
+    co_await engine::NextFrame{};
+    bool slow = true;
+    for (const auto& part : parts)
+      if (part && (part->speed() > kRagdollRestSpeed || glm::length(part->angularVelocity()) > kRagdollRestSpin))
+        slow = false;
+    if (!slow) continue;
+    for (const auto& part : parts)
+      if (part) part->Sleep();
+    co_return;
+  }
 }
 
 void HealthSystem::FireDeath() {

@@ -1,6 +1,7 @@
 #pragma once
 // Hit points of a fighter or a breakable obstacle: the one way damage enters.
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "framework/injection/injected_mono.h"
 #include "game/board/configs.h"
 
@@ -47,5 +48,6 @@ class HealthSystem : public Template::Scripts::DI::InjectedMono {
 
  private:
   void FireDeath();
+  engine::Routine SettleRagdoll(std::vector<engine::Ref<engine::Rigidbody>> parts);
   bool _dead = false;
 };

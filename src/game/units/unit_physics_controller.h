@@ -28,6 +28,8 @@ class UnitPhysicsController : public Template::Scripts::DI::InjectedMono {
   // Sets the kinematic switch of the fighter's bodies.
   void PhysicsState(bool enableState);
   void DisableConstraints();
+  // The held weapon's body: it flies off on its own at a death.
+  engine::Rigidbody* weaponBody() const { return _weaponRb.get(); }
   void DisableWeaponPhysics();
   // A push of kickPower along +x, then the door swings open 0.1 s later.
   void KickDoor(float kickPower, engine::GameObject* door);

@@ -672,6 +672,31 @@ TEST_F(ContentTest, NestingAndExpansionAreBoundedAcrossPrefabs) {
   }
 }
 
+namespace typed {
+// Describes a field under the key that names a component in content.
+class Kind : public engine::MonoBehaviour {
+ public:
+  int type = 0;
+  int size = 0;
+  static void Describe(engine::Schema<Kind>& s) { s.Field("type", &Kind::type).Field("size", &Kind::size); }
+};
+}  // namespace typed
+
+TEST_F(ContentTest, AFieldNamedTypeIsRefusedAtRegistration) {
+  engine::assets::RegisterComponent<typed::Kind>();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "assets_test::typed::Kind describes a field named \"type\", which content keeps for the "
+                      "component's type name"),
+            1);
+  // Neither a component nor an override patch can reach it.
+  dir.Write("prefabs/k.json", R"({"name": "K", "components": [{"type": "Kind", "size": 1}]})");
+  dir.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/k.json",
+    "overrides": {"": {"components": {"Kind": {"type": 3, "size": 2}}}}}]})");
+  EXPECT_EQ(Lines(content.ValidateFile("scenes/a.json")),
+            "scenes/a.json: /objects/0/overrides//components/Kind/type: \"type\" names the component and is not a "
+            "field of Kind\n");
+}
+
 TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
   engine::assets::RegisterComponent<other::Probe>();
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Two component classes are named Probe"), 1);

@@ -248,3 +248,26 @@ TEST_F(AudioTest, PausedAudioHoldsItsPlaceAndGoesOnWhenUnpaused) {
   RunFor(0.2f);
   EXPECT_FALSE(src->isPlaying());
 }
+
+TEST_F(AudioTest, TheRecordOfWhatPlayedNamesEachStartWhileOn) {
+  auto a = Tone(0.1f), b = Tone(0.1f);
+  src->clip = a;
+  src->Play();  // before recording: not kept
+  Audio::RecordPlayed(true);
+  Frames(2);
+  src->volume = 0.5f;
+  src->Play();
+  src->PlayOneShot(b, 0.5f);
+  src->PlayOneShot(nullptr);  // nothing starts
+  const auto played = Audio::TakePlayed();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0].clip, a);
+  EXPECT_FLOAT_EQ(played[0].volume, 0.5f);
+  EXPECT_EQ(played[0].frame, engine.frameCount);
+  EXPECT_EQ(played[1].clip, b);
+  EXPECT_FLOAT_EQ(played[1].volume, 0.25f);
+  EXPECT_TRUE(Audio::TakePlayed().empty()) << "taken once";
+  Audio::RecordPlayed(false);
+  src->Play();
+  EXPECT_TRUE(Audio::TakePlayed().empty());
+}

@@ -157,6 +157,29 @@ TEST_F(RigTest, LookAtAimsFromTheLockedPosition) {
   EXPECT_NEAR(glm::dot(cam->transform().forward(), expected), 1, 1e-4);
 }
 
+TEST_F(RigTest, PositionLockPinsTheChosenAxesAfterItsStage) {
+  GameObject* target = GameObject::Create("target");
+  target->transform().position({6, 0, 0});
+  board->follow = &target->transform();
+  board->followOffset = {0, 2, -6};
+  board->lookAt = &target->transform();
+  auto* lock = board->gameObject().AddComponent<CameraPositionLock>();
+  lock->lockX = true;
+  lock->lockY = false;
+  lock->lockZ = false;
+  lock->position = {1, 99, 99};
+  Frames(1);
+  EXPECT_NEAR(glm::distance(CamPos(), Vector3(1, 2, -6)), 0, 1e-4) << "x pinned, y and z as followed";
+  // Aimed from where the body stage left it: the locked position.
+  EXPECT_NEAR(glm::dot(cam->transform().forward(), glm::normalize(Vector3(6, 0, 0) - CamPos())), 1, 1e-4);
+
+  // After the last stage, the aim stays that of the followed position.
+  lock->stage = CameraStage::Finalize;
+  Frames(1);
+  EXPECT_NEAR(CamPos().x, 1, 1e-4);
+  EXPECT_NEAR(glm::dot(cam->transform().forward(), glm::normalize(Vector3(6, 0, 0) - Vector3(6, 2, -6))), 1, 1e-4);
+}
+
 TEST_F(RigTest, ErrorsInAnExtensionAreLogged) {
   struct Broken : CameraExtension {
     void PostPipelineStageCallback(VirtualCamera&, CameraStage, CameraState&, float) override {

@@ -319,5 +319,44 @@ TEST_F(UiDraw, CanvasesBoundToACameraStandInTheScene) {
   EXPECT_LT(hidden.b, 120) << "the box in front hides the camera canvas";
 }
 
+TEST_F(UiDraw, WorldCanvasesDrawnOnTopShowThroughWhatStandsInFront) {
+  GameObject* cam = GameObject::Create("Camera");
+  cam->tag("MainCamera");
+  cam->transform().position({0, 0, -10});
+  auto* camera = cam->AddComponent<Camera>();
+  GameObject* box = GameObject::Create("Box");
+  box->transform().position({0, 0, -5});
+  box->transform().localScale({0.5f, 0.5f, 0.5f});
+  box->AddComponent<MeshRenderer>()->material.color = {0.2f, 0.2f, 0.2f, 1};
+  canvas->SetActive(false);
+
+  // Two bubbles of 0.4 x 0.4 units behind the box, the nearer (green) first
+  // in the hierarchy and overlapping the farther (orange) on its left.
+  auto bubble = [&](const char* name, Vector3 at, Color color) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<RectTransform>()->sizeDelta = {40, 40};
+    auto* c = go->AddComponent<Canvas>();
+    c->renderMode = RenderMode::WorldSpace;
+    go->transform().localScale({0.01f, 0.01f, 0.01f});
+    go->transform().position(at);
+    Panel(go, "Card", {0, 0}, {40, 40}, color);
+    return c;
+  };
+  Canvas* nearer = bubble("Near", {0, 0, -1}, {0.1f, 0.8f, 0.2f, 1});
+  Canvas* farther = bubble("Far", {0.2f, 0, 0}, {0.9f, 0.5f, 0.1f, 1});
+  const glm::vec3 n = camera->WorldToScreenPoint({0, 0, -1});
+  const glm::vec3 f = camera->WorldToScreenPoint({0.3f, 0, 0});  // the far one's own right half
+  const glm::vec3 overlap = camera->WorldToScreenPoint({0.12f, 0, -1});
+
+  FrameImage img = Render();
+  for (const glm::vec3& p : {n, f}) EXPECT_LT(At(img, p.x, p.y).b, 120) << "depth-tested: the box hides them";
+
+  nearer->drawOnTop = farther->drawOnTop = true;
+  img = Render();
+  ExpectColor(At(img, n.x, n.y), {0.1f, 0.8f, 0.2f}, "the near bubble over the box");
+  ExpectColor(At(img, f.x, f.y), {0.9f, 0.5f, 0.1f}, "the far bubble over the box");
+  ExpectColor(At(img, overlap.x, overlap.y), {0.1f, 0.8f, 0.2f}, "where they overlap the nearer shows");
+}
+
 }  // namespace
 }  // namespace overlay_test

@@ -367,6 +367,61 @@ TEST_F(PhysicsTest, HingeSpringReturnsToItsTarget) {
   EXPECT_NEAR(glm::length(arm->transform().TransformPoint({0, 0.5f, 0}) - Vector3(0, 1.5f, 0)), 0, 0.05f);
 }
 
+TEST_F(PhysicsTest, HingeMotorTurnsItsBodyAtTheTargetSpeed) {
+  // The arm turns about its own length, so gravity neither helps nor brakes it.
+  struct Case {
+    bool useMotor;
+    float targetVelocity;
+  };
+  for (const Case c : {Case{true, 60}, Case{true, -60}, Case{false, 60}}) {
+    SCOPED_TRACE(std::to_string(c.useMotor) + " " + std::to_string(c.targetVelocity));
+    GameObject* arm = nullptr;
+    HingeJoint* hinge = nullptr;
+    Load([&](Scene&) {
+      hinge = HangingArm(arm);
+      hinge->axis = {0, 1, 0};
+      hinge->useMotor = c.useMotor;
+      hinge->motor({c.targetVelocity, 50, false});
+    });
+    RunFor(0.5f);  // spin up
+    const float before = hinge->angle();
+    RunFor(1);
+    const float turned = hinge->angle() - before;
+    const float spin = glm::degrees(arm->GetComponent<Rigidbody>()->angularVelocity().y);
+    if (c.useMotor) {
+      EXPECT_NEAR(turned, c.targetVelocity, 6);
+      EXPECT_NEAR(spin, c.targetVelocity, 6);
+    } else {
+      EXPECT_NEAR(turned, 0, 0.5f);
+      EXPECT_NEAR(spin, 0, 0.5f);
+    }
+  }
+}
+
+TEST_F(PhysicsTest, AFreeSpinningMotorNeverBrakes) {
+  for (const bool freeSpin : {false, true}) {
+    SCOPED_TRACE(freeSpin);
+    GameObject* arm = nullptr;
+    HingeJoint* hinge = nullptr;
+    Load([&](Scene&) {
+      hinge = HangingArm(arm);
+      hinge->axis = {0, 1, 0};
+      hinge->useMotor = true;
+      hinge->motor({60, 50, freeSpin});
+    });
+    RunFor(0.5f);
+    auto* body = arm->GetComponent<Rigidbody>();
+    const float sign = glm::degrees(body->angularVelocity().y) > 0 ? 1.0f : -1.0f;
+    body->AddTorque({0, sign * glm::radians(240.0f), 0}, ForceMode::VelocityChange);  // flung on faster
+    RunFor(0.5f);
+    const float spin = std::abs(glm::degrees(body->angularVelocity().y));
+    if (freeSpin)
+      EXPECT_GT(spin, 200);
+    else
+      EXPECT_NEAR(spin, 60, 6);
+  }
+}
+
 namespace {
 // Three bodies held by two hinges, kinematic and frozen until released.
 std::vector<Rigidbody*> Puppet(Vector3 at) {
@@ -409,6 +464,31 @@ TEST_F(PhysicsTest, RagdollFallsWhenReleased) {
   // The joints still hold the parts together.
   EXPECT_LT(glm::distance(bodies[0]->position(), bodies[1]->position()), 1.0f);
   EXPECT_LT(glm::distance(bodies[1]->position(), bodies[2]->position()), 1.0f);
+}
+
+TEST_F(PhysicsTest, ASleepingFigureStaysStillUntilAPushWakesItWhole) {
+  std::vector<Rigidbody*> bodies;
+  Load([&](Scene&) {
+    bodies = Puppet({0, 3, 0});
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  for (auto* rb : bodies) {
+    rb->isKinematic(false);
+    rb->constraints(kConstraintsNone);
+  }
+  RunFor(0.3f);  // still falling
+  for (auto* rb : bodies) rb->Sleep();
+  const Vector3 at = bodies[2]->position();
+  RunFor(1);
+  for (auto* rb : bodies) {
+    EXPECT_TRUE(rb->IsSleeping()) << rb->name();
+    EXPECT_EQ(glm::length(rb->velocity()), 0.0f) << rb->name();
+  }
+  EXPECT_EQ(bodies[2]->position(), at) << "held in the air while asleep";
+  bodies[0]->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+  RunFor(0.5f);
+  for (auto* rb : bodies) EXPECT_FALSE(rb->IsSleeping()) << rb->name() << " woken with its joints";
+  EXPECT_LT(bodies[2]->position().y, at.y - 0.2f) << "falls again";
 }
 
 TEST_F(PhysicsTest, JointsSurviveKinematicSwitches) {

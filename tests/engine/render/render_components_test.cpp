@@ -21,7 +21,7 @@ class RenderComponents : public SceneTest {
  protected:
   std::size_t RendererCount() {
     const RenderRegistry* r = RenderRegistry::Find(engine);
-    return r ? r->renderers().size() : 0;
+    return r ? r->renderers.size() : 0;
   }
 };
 
@@ -47,7 +47,6 @@ TEST_F(RenderComponents, RendererIsListedExactlyWhileItTakesPart) {
   Destroy(go);
   Frames(1);
   EXPECT_EQ(RendererCount(), 0u);
-  EXPECT_EQ(RenderRegistry::Find(engine), nullptr);  // an empty registry goes
 }
 
 TEST_F(RenderComponents, SceneReloadLeavesNoRendererOrLightBehind) {
@@ -57,25 +56,35 @@ TEST_F(RenderComponents, SceneReloadLeavesNoRendererOrLightBehind) {
   });
   Frames(1);
   ASSERT_NE(RenderRegistry::Find(engine), nullptr);
-  EXPECT_EQ(RenderRegistry::Find(engine)->lights().size(), 1u);
+  EXPECT_EQ(RenderRegistry::Find(engine)->lights.size(), 1u);
   engine.SetBuildList({{"Empty", [](Scene&) {}}});
   engine.LoadSceneNow(0);
-  EXPECT_EQ(RenderRegistry::Find(engine), nullptr);
+  ASSERT_NE(RenderRegistry::Find(engine), nullptr);
+  EXPECT_TRUE(RenderRegistry::Find(engine)->renderers.empty());
+  EXPECT_TRUE(RenderRegistry::Find(engine)->lights.empty());
 }
 
-TEST(RenderRegistry, AnEngineThatGoesAwayLeavesNoEntries) {
-  const std::size_t before = RenderRegistry::liveCount();
+TEST_F(RenderComponents, ASecondEngineSeesNoneOfTheFirstsRenderersOrLights) {
+  MeshRenderer* ours = nullptr;
+  Load([&](Scene& s) { ours = s.CreateGameObject("box")->AddComponent<MeshRenderer>(); });
   {
-    Engine other;
+    Engine other;  // current while it lives
     other.SetBuildList({{"Yard", [](Scene& s) {
+                           s.CreateGameObject("box")->AddComponent<MeshRenderer>();
                            s.CreateGameObject("box")->AddComponent<MeshRenderer>();
                            s.CreateGameObject("sun")->AddComponent<Light>();
                          }}});
     other.LoadSceneNow(0);
     other.Frame(1.0f / 60);
-    EXPECT_EQ(RenderRegistry::liveCount(), before + 1);
+    ASSERT_NE(RenderRegistry::Find(other), nullptr);
+    EXPECT_EQ(RenderRegistry::Find(other)->renderers.size(), 2u);
+    for (const MeshRenderer* r : RenderRegistry::Find(other)->renderers) EXPECT_NE(r, ours);
+    EXPECT_EQ(RendererCount(), 1u);
+    EXPECT_TRUE(RenderRegistry::Find(engine)->lights.empty());
   }
-  EXPECT_EQ(RenderRegistry::liveCount(), before);
+  // The other engine's scene went with it; ours is as it was.
+  ASSERT_EQ(RendererCount(), 1u);
+  EXPECT_EQ(RenderRegistry::Find(engine)->renderers[0], ours);
 }
 
 TEST_F(RenderComponents, CloneCopiesShapeMaterialAndShadowFlags) {

@@ -46,5 +46,30 @@ TEST_F(InputModuleTest, AMouseClickAndATapPressTheButtonOnce) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(InputModuleTest, ASecondEngineGetsAModuleOfItsOwn) {
+  int otherClicks = 0;
+  {
+    Engine other;  // current while it lives
+    other.SetBuildList({{"Other", [&](Scene&) {
+                           GameObject* go = Element(MakeCanvas("Canvas", 0), "Button", {0, 0}, {200, 100});
+                           go->AddComponent<Button>()->onClick.AddListener(Action<>::Static([&] { ++otherClicks; }));
+                         }}});
+    other.LoadSceneNow(0);
+    InputModule::Attach(other);
+    Input::Push(InputEvent::MouseDown(kCentre));
+    other.Frame(kFrame);
+    Input::Push(InputEvent::MouseUp(kCentre));
+    other.Frame(kFrame);
+  }
+  EXPECT_EQ(otherClicks, 1);
+  EXPECT_EQ(clicks, 0);
+  // Ours still hears its own input.
+  Input::Push(InputEvent::MouseDown(kCentre));
+  Frames(1);
+  Input::Push(InputEvent::MouseUp(kCentre));
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace ui_test

@@ -128,6 +128,43 @@ TEST_F(RaycastTest, WorldCanvasesNeedAProjection) {
   EXPECT_NEAR(corners[2].y, 0.5f, 1e-4f);
 }
 
+TEST_F(RaycastTest, WorldCanvasesDrawnOnTopAreHitAsDrawn) {
+  canvas->SetActive(false);
+  GameObject* cam = GameObject::Create("Camera");
+  cam->tag("MainCamera");
+  cam->AddComponent<Camera>();
+  cam->transform().position({10, 0, -10});
+  EventSystem::current().worldToScreen = [](Camera*, Vector3 w, Vector2& s) {
+    s = Vector2(w.x, w.y) * 100.0f;
+    return true;
+  };
+  auto world = [&](const char* name, int order, float z, bool onTop) {
+    GameObject* go = MakeCanvas(name, order);
+    auto* c = go->GetComponent<Canvas>();
+    c->renderMode = RenderMode::WorldSpace;
+    c->drawOnTop = onTop;
+    go->GetComponent<RectTransform>()->sizeDelta = {2, 1};
+    go->transform().position({10, 0, z});
+    return std::pair{c, Element(go, name, {0, 0}, {2, 1})};
+  };
+  // A depth-tested bar nearest the camera with the highest order, then two
+  // bubbles: the nearer one first in the hierarchy.
+  auto [barCanvas, bar] = world("Bar", 10, -5, false);
+  auto [nearCanvas, nearBubble] = world("Near", 0, 0, true);
+  auto [farCanvas, farBubble] = world("Far", 0, 5, true);
+  EXPECT_EQ(Top({1000, 0}), nearBubble) << "the nearer bubble is drawn over the farther and the bar";
+  std::vector<Canvas*> order = UiSystem::Current().DrawOrder();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], barCanvas);
+  EXPECT_EQ(order[2], nearCanvas);
+  nearCanvas->transform().position({10, 0, 8});
+  EXPECT_EQ(Top({1000, 0}), farBubble);
+  nearCanvas->sortingOrder = 1;  // the order still ranks before the distance
+  EXPECT_EQ(Top({1000, 0}), nearBubble);
+  nearCanvas->drawOnTop = farCanvas->drawOnTop = false;
+  EXPECT_EQ(Top({1000, 0}), bar);
+}
+
 TEST_F(RaycastTest, ATapOnAButtonIsOverTheInterface) {
   Element(canvas, "Button", {0, -800}, {300, 120})->AddComponent<Button>();
   const Vector2 onButton{270, 80};

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/layer_settings.h"
 #include "framework/injection/mono_di.h"
 #include "game/building/door_controller.h"
 #include "game/building/window_controller.h"
 #include "game/levels/game_state_controller.h"
+#include "game/register_types.h"
 #include "game/units/attack_controller.h"
 #include "support/shipped_content.h"
 #include "game/units/enemy.h"
@@ -76,13 +77,13 @@ class AssaultScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  AssaultScene() : content(app::FindContent(testing_support::ShippedContentDir().string())) {}
+  AssaultScene() : content(testing_support::ShippedContentDir()) {}
 
   void SetUp() override {
-    app::RegisterGameTypes();
+    RegisterAllTypes();
     // The game's layers come from the content's build settings, as in the game.
     engine::assets::Problems layerProblems;
-    app::ApplyLayers(content.Layers(layerProblems));
+    engine::ApplyLayerSettings(content.Layers(layerProblems));
     engine::Random::InitState(1);
     engine.SetBuildList({{"Assault", [this](engine::Scene& s) {
                             for (const auto& p : content.BuildScene(kScene, s)) ADD_FAILURE() << p.Line();

@@ -98,6 +98,9 @@ TEST_F(AttackFlowTest, RestartComesTwoAndAHalfSecondsAfterTheLastPlayerDeath) {
   // Never on the board, whatever the wait.
   RunFor(4);
   EXPECT_EQ(events.restarts, 0);
+  // The referee's own reload signal follows the loss after winDelay; held
+  // back here so only the attack controller's restart is counted.
+  state->winDelay = 20;
 
   StartFight();
   RunFor(0.5f);

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "game/register_types.h"
+#include "support/shipped_content.h"
 #include "engine/assets/content.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -40,14 +41,14 @@ class BoardScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  BoardScene() : content(app::FindContent("")) {}
+  BoardScene() : content(testing_support::ShippedContentDir()) {}
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() / ("breachline-boardscene-" + std::to_string(::getpid()) + "-" +
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine::PlayerPrefs::SetDataFolder(dir);
-    app::RegisterGameTypes();
+    RegisterAllTypes();
     engine::Random::InitState(1);
     engine::Input::Reset();
     engine::Input::platform(engine::RuntimePlatform::LinuxPlayer);

@@ -292,3 +292,28 @@ TEST_F(BoardScene, DamagedStoredPricesFallBackOrStayAtTheCap) {
 
 }  // namespace
 }  // namespace board_test
+
+namespace board_test {
+namespace {
+
+// A press on a fighter's part (a trigger over its body, as the shipped
+// fighter's shove volume is) still picks the fighter.
+TEST_F(BoardScene, APressOnAFightersPartPicksTheFighter) {
+  SaveBoard(R"({"container":[{"level":1,"type":1,"spawnId":1},{"level":1,"type":1,"spawnId":2}]})");
+  Load();
+  for (int id : {1, 2}) {
+    engine::GameObject* part = engine::GameObject::Create("Shove");
+    part->transform().SetParent(&Point(id)->Unit()->transform(), false);
+    part->transform().localPosition(engine::Vector3(0, 1.1f, 0));
+    part->AddComponent<engine::SphereCollider>()->isTrigger = true;
+    part->GetComponent<engine::SphereCollider>()->radius = 0.6f;
+  }
+  Frames(1);
+  DragFighter(2, 1);
+  Play();
+  ASSERT_EQ(PlayerFighters().size(), 1u) << Board();
+  EXPECT_EQ(Point(1)->Unit()->unitLevel, 2) << Board();
+}
+
+}  // namespace
+}  // namespace board_test

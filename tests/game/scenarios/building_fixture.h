@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "game/register_types.h"
 #include "support/shipped_content.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
@@ -37,7 +37,7 @@ class BuildingScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  BuildingScene() : content(app::FindContent(testing_support::ShippedContentDir().string())) {}
+  BuildingScene() : content(testing_support::ShippedContentDir()) {}
 
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -45,7 +45,7 @@ class BuildingScene : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     engine::PlayerPrefs::SetDataFolder(dir);
-    app::RegisterGameTypes();
+    RegisterAllTypes();
     engine.SetBuildList({{"Building", [this](engine::Scene& s) {
                             for (const auto& p : content.BuildScene(kScene, s)) ADD_FAILURE() << p.Line();
                           }}});

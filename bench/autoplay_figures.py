@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the autoplay bot: the real-time factor of
+headless levels on one core and the memory (RSS) as levels go by.
+
+    bench/autoplay_figures.py [--levels 200] [--binary build/release/src/app/breachline]
+
+Plays from an empty data folder, pinned to one core (taskset), and prints the
+RSS after levels 1, 10, 50, 100, 200 (those reached) and the bot's summary.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def rss_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--levels", type=int, default=200)
+    ap.add_argument("--binary", default=os.path.join(here, "..", "build", "release", "src", "app", "breachline"))
+    args = ap.parse_args()
+    data = tempfile.mkdtemp(prefix="breachline-figures-")
+    cmd = [args.binary, "--headless", "--autoplay", "--levels", str(args.levels), "--data-dir", data]
+    if shutil.which("taskset"):
+        cmd = ["taskset", "-c", "0"] + cmd
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True)
+    marks = {1, 10, 50, 100, 200, args.levels}
+    played = 0
+    summary = ""
+    for line in proc.stdout:
+        if re.match(r"level \d+ scene", line):
+            played += 1
+            if played in marks:
+                print("after %d levels: RSS %.1f MB" % (played, rss_mb(proc.pid)), flush=True)
+        elif line.startswith("autoplay:"):
+            summary = line.strip()
+    code = proc.wait()
+    shutil.rmtree(data, ignore_errors=True)
+    print(summary)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())

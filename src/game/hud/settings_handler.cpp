@@ -1,0 +1,97 @@
+#include "game/hud/settings_handler.h"
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/platform/browser.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/tween/tween.h"
+
+bool SettingsHandler::IsHaptic() { return engine::PlayerPrefs::GetInt(HapticId, 1) == 1; }
+void SettingsHandler::IsHaptic(bool on) { engine::PlayerPrefs::SetInt(HapticId, on ? 1 : 0); }
+bool SettingsHandler::IsSounds() { return engine::PlayerPrefs::GetInt(SoundsId, 1) == 1; }
+void SettingsHandler::IsSounds(bool on) { engine::PlayerPrefs::SetInt(SoundsId, on ? 1 : 0); }
+
+void SettingsHandler::OnSyncStart() {
+  if (button) {
+    engine::Transform& t = button->transform();
+    t.localScale(engine::Vector3(0, 0, 0));
+    engine::Tweens::Scale(t, 0.7f, 1).SetEase(engine::Ease::OutBounce);
+  }
+  CloseView();
+  UpdateViewHaptic();
+  UpdateViewSounds();
+}
+
+void SettingsHandler::Start() { SetVolume(IsSounds() ? 0 : kMutedAtStartDb); }
+
+void SettingsHandler::SetVolume(float db) {
+  if (audioMixer) audioMixer->SetFloat(kVolumeParameter, db);
+}
+
+void SettingsHandler::UpdateViewHaptic() {
+  const bool on = IsHaptic();
+  if (_hapticOn) _hapticOn->SetActive(on);
+  if (_hapticOff) _hapticOff->SetActive(!on);
+}
+
+void SettingsHandler::UpdateViewSounds() {
+  const bool on = IsSounds();
+  if (soundsOnObject) soundsOnObject->SetActive(on);
+  if (soundsOffObject) soundsOffObject->SetActive(!on);
+  SetVolume(on ? 0 : kMutedDb);
+}
+
+void SettingsHandler::OnEnableHaptic() {
+  IsHaptic(true);
+  UpdateViewHaptic();
+}
+void SettingsHandler::OnDisableHaptic() {
+  IsHaptic(false);
+  UpdateViewHaptic();
+}
+void SettingsHandler::OnEnableSounds() {
+  IsSounds(true);
+  UpdateViewSounds();
+}
+void SettingsHandler::OnDisableSounds() {
+  IsSounds(false);
+  UpdateViewSounds();
+}
+
+void SettingsHandler::OpenView() {
+  if (_isOpen) {
+    CloseView();
+    return;
+  }
+  if (_view) _view->SetActive(true);
+  _isOpen = true;
+}
+
+void SettingsHandler::CloseView() {
+  if (_view) _view->SetActive(false);
+  _isOpen = false;
+}
+
+// The browser opens http and https addresses only.
+void SettingsHandler::OpenPrivacyPolicy() { engine::Browser::OpenURL(_url); }
+
+void SettingsHandler::OnStartGame(const ::OnStartGame&) {
+  if (button) engine::Tweens::Scale(button->transform(), 0, 1).SetEase(engine::Ease::InBounce);
+}
+
+void SettingsHandler::Describe(Template::Scripts::DI::Schema<SettingsHandler>& s) {
+  s.Field("_url", &SettingsHandler::_url)
+      .Field("button", &SettingsHandler::button)
+      .Field("_view", &SettingsHandler::_view)
+      .Field("_hapticOn", &SettingsHandler::_hapticOn)
+      .Field("_hapticOff", &SettingsHandler::_hapticOff)
+      .Field("soundsOnObject", &SettingsHandler::soundsOnObject)
+      .Field("soundsOffObject", &SettingsHandler::soundsOffObject)
+      .Sub(&SettingsHandler::OnStartGame)
+      .Method("OpenView", &SettingsHandler::OpenView)
+      .Method("CloseView", &SettingsHandler::CloseView)
+      .Method("OnEnableHaptic", &SettingsHandler::OnEnableHaptic)
+      .Method("OnDisableHaptic", &SettingsHandler::OnDisableHaptic)
+      .Method("OnEnableSounds", &SettingsHandler::OnEnableSounds)
+      .Method("OnDisableSounds", &SettingsHandler::OnDisableSounds)
+      .Method("OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy);
+}
