@@ -2,10 +2,12 @@
 // Timed routines as C++20 coroutines. A routine is owned by a MonoBehaviour,
 // runs at once up to its first wait and resumes in the frame's routine phase.
 // A wait is never over in the frame it began, so a wait of 0 ends next frame.
+#include <concepts>
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <source_location>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/object.h"
@@ -98,10 +100,31 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
+// g++ (12 at least) destroys twice a temporary that has a destructor and is
+// made inside a co_await expression, such as a lambda capturing a Ref by copy.
+// Such operands do not compile there; name them first, or hand the values to
+// WaitUntil as arguments, which it copies outside the routine's frame.
+template <class T>
+concept SafeAwaitOperand =
+#if defined(__GNUC__) && !defined(__clang__)
+    std::is_lvalue_reference_v<T> || std::is_trivially_destructible_v<std::remove_cvref_t<T>>;
+#else
+    true;
+#endif
+
 // Until the condition holds; tested once per frame, from the next frame on.
+// The condition is called with copies of `args`:
+//   co_await WaitUntil([](const Ref<Drag>& d) { return !d; }, drag);
 struct WaitUntil {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F, class... A>
+    requires SafeAwaitOperand<F> && (SafeAwaitOperand<A> && ...) && std::predicate<const std::decay_t<F>&, const std::decay_t<A>&...>
+  explicit WaitUntil(F&& c, A&&... args) {
+    if constexpr (sizeof...(A) == 0)
+      condition = std::forward<F>(c);
+    else
+      condition = [f = std::forward<F>(c), ... a = std::forward<A>(args)] { return f(a...); };
+  }
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}

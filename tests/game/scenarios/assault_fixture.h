@@ -19,6 +19,7 @@
 #include "game/levels/game_state_controller.h"
 #include "game/register_types.h"
 #include "game/units/attack_controller.h"
+#include "game/scenarios/scene_paths.h"
 #include "support/shipped_content.h"
 #include "game/units/enemy.h"
 #include "game/units/health_system.h"
@@ -97,25 +98,10 @@ class AssaultScene : public ::testing::Test {
     ASSERT_NE(state, nullptr);
   }
 
-  // The object at a path of names from a root ("Building/Section 0/Floor 1").
-  engine::GameObject* At(const std::string& path) {
-    std::istringstream in(path);
-    std::string part;
-    std::getline(in, part, '/');
-    engine::GameObject* root = nullptr;
-    for (engine::GameObject* r : engine.activeScene().GetRootGameObjects())
-      if (r->name() == part) root = r;
-    engine::Transform* t = root ? &root->transform() : nullptr;
-    while (t && std::getline(in, part, '/')) t = t->Find(part);
-    if (!t) ADD_FAILURE() << "no object at " << path;
-    return t ? &t->gameObject() : nullptr;
-  }
+  engine::GameObject* At(const std::string& path) { return testing_support::ObjectAt(engine.activeScene(), path); }
   template <class T>
   T* Get(const std::string& path) {
-    engine::GameObject* go = At(path);
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (go && !c) ADD_FAILURE() << path << " has no such component";
-    return c;
+    return testing_support::ComponentAt<T>(engine.activeScene(), path);
   }
   Unit* Fighter(const std::string& path) { return Get<Unit>(path); }
   UnitContainer* EnemyFloor(int section, int floor) {

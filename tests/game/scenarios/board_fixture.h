@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/register_types.h"
+#include "game/scenarios/scene_paths.h"
 #include "support/shipped_content.h"
 #include "engine/assets/content.h"
 #include "engine/camera/camera.h"
@@ -98,22 +99,10 @@ class BoardScene : public ::testing::Test {
     RunFor(settle);
   }
 
-  engine::GameObject* At(const std::string& path) {
-    std::istringstream in(path);
-    std::string part;
-    std::getline(in, part, '/');
-    engine::GameObject* root = nullptr;
-    for (engine::GameObject* r : engine.activeScene().GetRootGameObjects())
-      if (r->name() == part) root = r;
-    engine::Transform* t = root ? &root->transform() : nullptr;
-    while (t && std::getline(in, part, '/')) t = t->Find(part);
-    if (!t) ADD_FAILURE() << "no object at " << path;
-    return t ? &t->gameObject() : nullptr;
-  }
+  engine::GameObject* At(const std::string& path) { return testing_support::ObjectAt(engine.activeScene(), path); }
   template <class T>
   T* Get(const std::string& path) {
-    engine::GameObject* go = At(path);
-    return go ? go->GetComponent<T>() : nullptr;
+    return testing_support::ComponentAt<T>(engine.activeScene(), path, false);
   }
 
   SpawnPoint* Point(int id) {

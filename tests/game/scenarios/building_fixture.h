@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/register_types.h"
+#include "game/scenarios/scene_paths.h"
 #include "support/shipped_content.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
@@ -107,25 +108,10 @@ class BuildingScene : public ::testing::Test {
     return out;
   }
 
-  // The object at a path of names from a root ("Building/Section 0/Floor 1").
-  engine::GameObject* At(const std::string& path) {
-    std::istringstream in(path);
-    std::string part;
-    std::getline(in, part, '/');
-    engine::GameObject* root = nullptr;
-    for (engine::GameObject* r : engine.activeScene().GetRootGameObjects())
-      if (r->name() == part) root = r;
-    engine::Transform* t = root ? &root->transform() : nullptr;
-    while (t && std::getline(in, part, '/')) t = t->Find(part);
-    if (!t) ADD_FAILURE() << "no object at " << path;
-    return t ? &t->gameObject() : nullptr;
-  }
+  engine::GameObject* At(const std::string& path) { return testing_support::ObjectAt(engine.activeScene(), path); }
   template <class T>
   T* Get(const std::string& path) {
-    engine::GameObject* go = At(path);
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (go && !c) ADD_FAILURE() << path << " has no such component";
-    return c;
+    return testing_support::ComponentAt<T>(engine.activeScene(), path);
   }
   static std::string FloorPath(int section, int floor) {
     return "Building/Section " + std::to_string(section) + "/Floor " + std::to_string(floor);
