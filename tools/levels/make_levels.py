@@ -71,8 +71,8 @@ def prefab_has(content, prefab, component):
     return any(c.get("type") == component for c in root.get("components", []))
 
 
-def floor_object(content, level, s, f, spec, notes):
-    words = spec.split()
+def floor_object(content, level, s, f, layout, notes):
+    words = layout.split()
     entrance, rest = words[0], words[1:]
     prefab = "prefabs/floor_door.json" if entrance == "D" else "prefabs/floor_window.json"
     children = []
@@ -105,15 +105,15 @@ def floor_object(content, level, s, f, spec, notes):
 
 def building(content, level, floors, notes, template_building):
     sections = []
-    for s, spec in enumerate(level["sections"]):
-        kids = [floor_object(content, level, s, f, fs, notes) for f, fs in enumerate(spec)]
+    for s, section_floors in enumerate(level["sections"]):
+        kids = [floor_object(content, level, s, f, fs, notes) for f, fs in enumerate(section_floors)]
         height = FLOOR_HEIGHT * floors
         kids.append(box("Roof", [3, height + 0.1, 0], [6, 0.2, 4], level["roof"]))
         if s == len(level["sections"]) - 1:
             kids.append(box("EndWall", [6, height / 2 + 0.1, 0], [0.2, height + 0.2, 4], level["wall"]))
         kids.append({"name": "CameraMovePosition", "transform": {"position": [3, 0, 0]},
                      "components": [{"type": "CameraMovePosition"}]})
-        floor_paths = ["/Building/Section %d/Floor %d" % (s, f) for f in range(len(spec))]
+        floor_paths = ["/Building/Section %d/Floor %d" % (s, f) for f in range(len(section_floors))]
         sections.append({"name": "Section %d" % s, "transform": {"position": [SECTION_WIDTH * s, 0, 0]},
                          "components": [{"type": "SectionFloorController", "sectionID": s, "floors": floor_paths}],
                          "children": kids})
