@@ -164,6 +164,22 @@ std::string Autoplay::Describe(const std::vector<BoardFighter>& board) const {
   return s.empty() ? "-" : s;
 }
 
+namespace {
+// Where every fighter stands and how it fares: what a level that never ends
+// leaves behind, so its failure line says where the fight got stuck.
+std::string FighterStates() {
+  std::string out;
+  for (Unit* u : engine::FindObjectsOfType<Unit>()) {
+    const engine::Vector3 p = u->transform().position();
+    out += fmt::format("\n  {} {} level {}: tag {}, hp {}, section {} floor {}, at ({:.2f}, {:.2f}, {:.2f})",
+                       u->isPlayerUnit ? "player" : u->isEnemyUnit ? "enemy" : "other",
+                       KindLetter(u->characterType), u->unitLevel, u->gameObject().tag(), u->hp, u->sectionOfUnit,
+                       u->floorID, p.x, p.y, p.z);
+  }
+  return out;
+}
+}  // namespace
+
 void Autoplay::Fail(const std::string& why) {
   if (!failure_.empty()) return;
   failure_ = why;
@@ -234,8 +250,8 @@ void Autoplay::AfterFrame() {
   if (!inLevel_) return;
   lastMoney_ = Money();
   if (engine_.time - levelStart_ > settings_.levelLimitSeconds) {
-    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds", current_.levelNumber,
-                     current_.scene, settings_.levelLimitSeconds));
+    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds; the fighters:{}", current_.levelNumber,
+                     current_.scene, settings_.levelLimitSeconds, FighterStates()));
     return;
   }
   if (fightClickFrames_ > 0 && --fightClickFrames_ == 0) fightStart_ = engine_.time;
