@@ -250,8 +250,9 @@ void Autoplay::AfterFrame() {
   if (!inLevel_) return;
   lastMoney_ = Money();
   if (engine_.time - levelStart_ > settings_.levelLimitSeconds) {
-    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds; the fighters:{}", current_.levelNumber,
-                     current_.scene, settings_.levelLimitSeconds, FighterStates()));
+    const std::string fighters = FighterStates();
+    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds{}{}", current_.levelNumber, current_.scene,
+                     settings_.levelLimitSeconds, fighters.empty() ? "" : "; the fighters:", fighters));
     return;
   }
   if (fightClickFrames_ > 0 && --fightClickFrames_ == 0) fightStart_ = engine_.time;
