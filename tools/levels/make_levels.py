@@ -66,6 +66,15 @@ def box(name, pos, scale, color, collider=True):
     return {"name": name, "transform": {"position": pos, "scale": scale}, "components": comps}
 
 
+def lane(x, width):
+    """An unseen wall in front of the fighters' line: a living fighter knocked
+    sideways is kept on its floor, while the dead (and held weapons) pass it
+    and fall out of the line. Rays pass it: a tap on the board reaches the
+    fighters behind it."""
+    return {"name": "Lane", "layer": "Ignore Raycast", "transform": {"position": [x, 0.9, -0.75], "scale": [width, 1.4, 0.1]},
+            "components": [{"type": "BoxCollider"}]}
+
+
 def prefab_has(content, prefab, component):
     with open(os.path.join(content, prefab)) as f:
         root = json.load(f)
@@ -100,7 +109,7 @@ def floor_object(content, level, s, f, layout, notes):
         x = 3.6 + 1.6 * i / max(1, len(enemies) - 1) if len(enemies) > 1 else 4.2
         children.append({"prefab": path, "name": "Enemy %d" % i,
                          "transform": {"position": [round(x, 2), round(SLAB_TOP + feet_offset(content, path), 3),
-                                                    round(0.5 - 0.5 * (i % 3), 2)]},
+                                                    0.0]},
                          "overrides": {"": {"components": {"Unit": {"unitLevel": int(w[1:])}}}}})
     if "c" in rest:
         if os.path.exists(os.path.join(content, CITIZEN_PREFAB)):
@@ -113,8 +122,8 @@ def floor_object(content, level, s, f, layout, notes):
            [{"type": "UnitContainer", "isEnemyContainer": True, "sectionOfFloor": s, "floorID": f}],
            "overrides": {"BackWall": {"components": {"MeshRenderer": {"material": {"color": level["wall"]}}}},
                          "Slab": {"components": {"MeshRenderer": {"material": {"color": level["slab"]}}}}}}
-    if children:
-        obj["children"] = children
+    children.append(lane(3.1, 5.8))
+    obj["children"] = children
     return obj
 
 
@@ -153,7 +162,7 @@ def bags(content, level, notes):
         return None
     width = SECTION_WIDTH * len(level["sections"])
     kids = [{"prefab": BAG_PREFAB, "name": "Bag %d" % i,
-             "transform": {"position": [round(width * (i + 0.6) / (level["bags"] + 0.2), 2), 0.2, -1]}}
+             "transform": {"position": [round(width * (i + 0.6) / (level["bags"] + 0.2), 2), 0.2, -0.3]}}
             for i in range(level["bags"])]
     return {"name": "Pickups", "components": [{"type": "MoneyBagManager"}], "children": kids}
 
@@ -181,6 +190,7 @@ def board_floors(board, floors):
             kids.append(c)
         if f > 0:
             kids.append(box("Rail", [-3.2, 0.35, 1.45], [6.4, 0.7, 0.1], "#a08a60", collider=False))
+        kids = [c for c in kids if c.get("name") != "Lane"] + [lane(-3.2, 6.4)]
         floor["children"] = kids
         out.append(floor)
     return out
