@@ -19,10 +19,11 @@ import sys
 
 # One entry per level, build index 1 up. A section is a list of floors from
 # the bottom: "D" door or "W" window, then the enemies as "m2" (melee, level
-# 2) or "s1" (shooting, level 1); "c" adds a citizen. bags: money bags.
+# 2) or "s1" (shooting, level 1), "m1-" one with half the health of its
+# level; "c" adds a citizen. bags: money bags.
 LEVELS = [
     # 1: the buy and merge tutorial: one floor, one room, a fighter waiting on the board
-    dict(sections=[["D m1"]], bags=0, wall="#eddfc6", slab="#d2c9ba", roof="#adadb6", ground="#8abb6e"),
+    dict(sections=[["D m1-"]], bags=0, wall="#eddfc6", slab="#d2c9ba", roof="#adadb6", ground="#8abb6e"),
     # 2: the merge tutorial again
     dict(sections=[["D m1"]], bags=0, wall="#e9dcc2", slab="#cfc6b8", roof="#a9a9b3", ground="#86b96b"),
     # 3: a second floor and a first window
@@ -81,6 +82,14 @@ def prefab_has(content, prefab, component):
     return any(c.get("type") == component for c in root.get("components", []))
 
 
+LEVEL_CONFIGS = {"m": "configs/unit_levels_melee.json", "s": "configs/unit_levels_shooting.json"}
+
+
+def level_entry(content, kind, level):
+    with open(os.path.join(content, LEVEL_CONFIGS[kind])) as f:
+        return json.load(f)["unitCharacteristics"][level - 1]
+
+
 def feet_offset(content, prefab):
     """How far above its feet a fighter's origin lies: the bottom of its root
     box, which stands on the floor."""
@@ -107,14 +116,23 @@ def floor_object(content, level, s, f, layout, notes):
             continue
         # Deeper into the room the more there are, a little apart in z.
         x = 3.6 + 1.6 * i / max(1, len(enemies) - 1) if len(enemies) > 1 else 4.2
+        level_text = w[1:].rstrip("-")
+        weak = w.endswith("-")
+        unit = {"unitLevel": int(level_text)}
+        if weak:
+            # Half the health of its level: the tutorial's first fight is the player's.
+            entry = level_entry(content, w[0], int(level_text))
+            unit.update(blockConfig=True, hp=entry["hp"] // 2, armor=entry["armor"], damage=entry["damage"],
+                        attackRange=entry["attackRange"], attackSpeed=entry["attackSpeed"],
+                        moneyReward=entry["moneyReward"])
         children.append({"prefab": path, "name": "Enemy %d" % i,
                          "transform": {"position": [round(x, 2), round(SLAB_TOP + feet_offset(content, path), 3),
                                                     0.0]},
-                         "overrides": {"": {"components": {"Unit": {"unitLevel": int(w[1:])}}}}})
+                         "overrides": {"": {"components": {"Unit": unit}}}})
     if "c" in rest:
         if os.path.exists(os.path.join(content, CITIZEN_PREFAB)):
             children.append({"prefab": CITIZEN_PREFAB, "name": "Citizen",
-                             "transform": {"position": [5.3, SLAB_TOP, 1.0]}})
+                             "transform": {"position": [5.3, SLAB_TOP, 0.45]}})
         else:
             notes.add("no %s: citizens left out" % CITIZEN_PREFAB)
     obj = {"prefab": prefab, "name": "Floor %d" % f, "transform": {"position": [0, FLOOR_HEIGHT * f, 0]},
