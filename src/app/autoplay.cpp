@@ -18,6 +18,8 @@
 #include "engine/ui/text.h"
 #include "game/board/spawn_point.h"
 #include "game/hud/money_system.h"
+#include "game/building/door_controller.h"
+#include "game/building/window_controller.h"
 #include "game/units/unit.h"
 #include "game/units/unit_container.h"
 
@@ -197,6 +199,13 @@ std::string FighterStates() {
                        KindLetter(u->characterType), u->unitLevel, u->gameObject().tag(), u->hp, u->sectionOfUnit,
                        u->floorID, p.x, p.y, p.z);
   }
+  // And the entrances: a fight stuck at a closed one shows here.
+  for (DoorController* d : engine::FindObjectsOfType<DoorController>())
+    out += fmt::format("\n  door of section {} floor {}: {}", d->doorSector, d->doorFloor,
+                       d->isOpen() ? "open" : d->isInteracted() ? "opening" : "closed");
+  for (WindowController* w : engine::FindObjectsOfType<WindowController>())
+    out += fmt::format("\n  window of section {} floor {}: {}", w->sectorId, w->windowId,
+                       w->isBroken() ? "broken" : w->isOpen() ? "open, glass standing" : "closed");
   return out;
 }
 }  // namespace
