@@ -262,11 +262,24 @@ void Autoplay::EndLevel(bool won) {
     out_ << "level " << current_.levelNumber << " scene " << current_.buildIndex << " (" << current_.scene << "): "
          << (won ? "won" : "lost") << " in " << fmt::format("{:.1f}", current_.fightSeconds) << " s, money "
          << current_.moneyBefore << " -> " << current_.moneyAfter << ", board " << current_.board << std::endl;
-  if (settings_.levels >= 0 && static_cast<int>(results_.size()) >= settings_.levels) finished_ = true;
+  if (settings_.levels >= 0 && static_cast<int>(results_.size()) >= settings_.levels) {
+    // A won level counts with its next button pressed: the run ends once the
+    // press has landed and the next level is loaded (its progress saved).
+    if (won) {
+      finishAtLoad_ = engine_.sceneLoadCount();
+      finishWait_ = 0;
+    } else {
+      finished_ = true;
+    }
+  }
 }
 
 void Autoplay::AfterFrame() {
   if (finished_) return;
+  if (finishAtLoad_ >= 0) {
+    if (engine_.sceneLoadCount() != finishAtLoad_ || ++finishWait_ > 600) finished_ = true;
+    return;
+  }
   const auto& entries = log_.entries();
   for (; logSeen_ < entries.size(); ++logSeen_)
     if (entries[logSeen_].level == engine::LogLevel::Error) {
