@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "framework/injection/mono_di.h"
 #include "game/hud/money_system.h"
+#include "game/units/combat_system.h"
 #include "game/units/health_system.h"
 #include "game/units/unit.h"
 
@@ -190,6 +192,28 @@ TEST_F(FighterScenario, ARagdollIsThrownAndComesToRestWithinTwoSeconds) {
     EXPECT_GT(lowest, -0.1f) << "it sank";
     EXPECT_LT(unit->transform().position().z, startZ - 1) << "thrown out of the line\n" << State();
   }
+}
+
+// The attack clip holds the bodies between two events; an attack cut short
+// (its target gone, the section cleared) must not leave them held for good.
+TEST_F(FighterScenario, AnAttackLeftBeforeItsLastEventLetsTheBodiesGo) {
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  RunFor(0.5f);
+  Unit* player = Fighter("Player");
+  ASSERT_NE(player, nullptr) << State();
+  auto* combat = player->GetComponent<CombatSystem>();
+  ASSERT_NE(combat, nullptr);
+  ASSERT_TRUE(combat->Animator);
+  auto* body = player->GetComponent<Rigidbody>();
+  ASSERT_FALSE(body->isKinematic()) << "dynamic in the fight";
+  combat->Animator->Play("AttackSwing");
+  e.Frame(kFrame);
+  combat->MakeRBKinematic();  // the clip's first event
+  e.Frame(kFrame);
+  EXPECT_TRUE(body->isKinematic()) << "held while the attack plays";
+  combat->Animator->Play("Idle");  // left before the second event
+  e.Frame(kFrame);
+  EXPECT_FALSE(body->isKinematic()) << "still held after the attack ended";
 }
 
 TEST_F(FighterScenario, ARoomOpeningLoosensItsEnemyAndFallingOutStillCountsAsADeath) {

@@ -53,6 +53,7 @@ LEVELS = [
 SECTION_WIDTH = 6.0
 SPAWN_POINTS_PER_FLOOR = 4
 FLOOR_HEIGHT = 3.0
+SLAB_TOP = 0.2  # the top of a floor's slab above the floor's origin
 ENEMY_PREFABS = {"m": "prefabs/enemy_melee.json", "s": "prefabs/enemy_shooting.json"}
 CITIZEN_PREFAB = "prefabs/citizen.json"
 BAG_PREFAB = "prefabs/money_bag.json"
@@ -71,6 +72,19 @@ def prefab_has(content, prefab, component):
     return any(c.get("type") == component for c in root.get("components", []))
 
 
+def feet_offset(content, prefab):
+    """How far above its feet a fighter's origin lies: the bottom of its root
+    box, which stands on the floor."""
+    with open(os.path.join(content, prefab)) as f:
+        root = json.load(f)
+    for c in root.get("components", []):
+        if c.get("type") == "BoxCollider":
+            centre = c.get("center", [0, 0, 0])[1]
+            size = c.get("size", [1, 1, 1])[1]
+            return round(size / 2 - centre, 3)
+    return 0.0
+
+
 def floor_object(content, level, s, f, layout, notes):
     words = layout.split()
     entrance, rest = words[0], words[1:]
@@ -85,12 +99,13 @@ def floor_object(content, level, s, f, layout, notes):
         # Deeper into the room the more there are, a little apart in z.
         x = 3.6 + 1.6 * i / max(1, len(enemies) - 1) if len(enemies) > 1 else 4.2
         children.append({"prefab": path, "name": "Enemy %d" % i,
-                         "transform": {"position": [round(x, 2), 0.2, round(0.5 - 0.5 * (i % 3), 2)]},
+                         "transform": {"position": [round(x, 2), round(SLAB_TOP + feet_offset(content, path), 3),
+                                                    round(0.5 - 0.5 * (i % 3), 2)]},
                          "overrides": {"": {"components": {"Unit": {"unitLevel": int(w[1:])}}}}})
     if "c" in rest:
         if os.path.exists(os.path.join(content, CITIZEN_PREFAB)):
             children.append({"prefab": CITIZEN_PREFAB, "name": "Citizen",
-                             "transform": {"position": [5.3, 0.2, 1.0]}})
+                             "transform": {"position": [5.3, SLAB_TOP, 1.0]}})
         else:
             notes.add("no %s: citizens left out" % CITIZEN_PREFAB)
     obj = {"prefab": prefab, "name": "Floor %d" % f, "transform": {"position": [0, FLOOR_HEIGHT * f, 0]},
