@@ -64,8 +64,9 @@ class Child {
     if (blockStdout) {
       ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
       const std::string filler(4096, '.');
-      while (::write(fds[1], filler.data(), filler.size()) > 0) {
-      }
+      for (std::size_t size : {filler.size(), std::size_t{1}})  // to the last byte
+        while (::write(fds[1], filler.data(), size) > 0) {
+        }
       ::fcntl(fds[1], F_SETFL, 0);  // the child's write must block, not fail
     }
     std::vector<std::string> argv = {program};
