@@ -229,7 +229,9 @@ TEST(GameProcessTest, AnExitWhosePreferencesCouldNotBeSavedFails) {
               std::string::npos)
         << game.Stderr();
     EXPECT_NE(game.Stdout().find(c.why), std::string::npos) << game.Stdout();
-    if (folder == data.root()) EXPECT_TRUE(fs::is_directory(folder / "prefs.json")) << "left as it was";
+    if (folder == data.root()) {
+      EXPECT_TRUE(fs::is_directory(folder / "prefs.json")) << "left as it was";
+    }
     EXPECT_FALSE(fs::exists(data.root() / "prefs.json.damaged")) << "nothing set aside";
   }
 }
