@@ -116,8 +116,10 @@ def whole_prefs(text):
     for section, kind in kinds.items():
         if not isinstance(doc[section], dict) or not all(isinstance(v, kind) for v in doc[section].values()):
             return None
-    if "unitlist" in doc["strings"]:
-        json.loads(doc["strings"]["unitlist"])  # the board is whole too
+    try:
+        json.loads(doc["strings"].get("unitlist", "{}"))  # the board is whole too
+    except ValueError:
+        return None
     return doc
 
 
@@ -203,9 +205,9 @@ def game_rounds():
                 fail(f"round {r}: savetool could not give money: {out.stderr}")
         old = read(prefs)
         began = time.time()
+        watch = Watch(began)  # what is there before the game starts
         p = subprocess.Popen([game, "--headless", "--autoplay", "--scene", str(scene), "--data-dir", data],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
-        watch = Watch(began)
         watch.start()
         log = []
         reader = threading.Thread(target=lambda: log.append(p.stdout.read()), daemon=True)
