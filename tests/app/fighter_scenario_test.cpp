@@ -20,7 +20,10 @@
 #include "framework/injection/mono_di.h"
 #include "game/hud/money_system.h"
 #include "game/units/combat_system.h"
+#include "game/units/bullet.h"
 #include "game/units/health_system.h"
+#include "game/units/interact_zone_controller.h"
+#include "game/units/shooting_combat.h"
 #include "game/units/unit.h"
 
 namespace {
@@ -214,6 +217,30 @@ TEST_F(FighterScenario, AnAttackLeftBeforeItsLastEventLetsTheBodiesGo) {
   combat->Animator->Play("Idle");  // left before the second event
   e.Frame(kFrame);
   EXPECT_FALSE(body->isKinematic()) << "still held after the attack ended";
+}
+
+// A shot leaves from the shooter's chest along its line, whatever pose the
+// gun arm is in, and meets the enemy standing in front.
+TEST_F(FighterScenario, AShotOfTheShippedShooterHitsTheEnemyInItsLine) {
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  bus->Fire(OnOpenDoor{.DoorSector = 1, .DoorFloor = 0});  // the enemy's room opens: it becomes a target
+  RunFor(0.5f);
+  Unit* shooter = Fighter("Shooter");
+  Unit* enemy = Fighter("Enemy");
+  ASSERT_TRUE(shooter && enemy) << State();
+  shooter->GetComponent<Rigidbody>()->MovePosition({1.5f, 0.55f, 0});
+  RunFor(0.1f);
+  auto* combat = shooter->GetComponent<ShootingCombat>();
+  ASSERT_NE(combat, nullptr);
+  const int before = enemy->hp + enemy->armor;
+  combat->Attack();
+  auto bullets = e.activeScene().FindObjectsOfType<Bullet>();
+  ASSERT_EQ(bullets.size(), 1u) << "no shot: no target in the zone\n" << State();
+  const Vector3 from = bullets[0]->transform().position(), at = shooter->transform().position();
+  EXPECT_NEAR(from.z, at.z, 0.02f) << "off the fighter's line";
+  EXPECT_NEAR(from.y, at.y - 0.1f, 0.15f) << "not at the chest";
+  RunFor(0.6f);
+  EXPECT_LT(enemy->hp + enemy->armor, before) << "the shot missed\n" << State();
 }
 
 TEST_F(FighterScenario, ARoomOpeningLoosensItsEnemyAndFallingOutStillCountsAsADeath) {
