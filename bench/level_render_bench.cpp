@@ -4,7 +4,8 @@
 // shadows, the scene and every canvas are drawn again, as in a fight), 2 one
 // text of the heads-up display (the money counting up on a still scene).
 // Wall time per frame, and the process's CPU across all threads, the
-// rasteriser's included.
+// rasteriser's included; "whole" is the share of frames whose scene was drawn
+// whole.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -122,11 +123,13 @@ void BM_SoftwareGLLevelFrame(benchmark::State& state) {
       },
       1000);
   FrameImage image;
+  const long long whole = renderer->wholeFrames();
   for (auto _ : state) {
     e.Frame(1.0f / 60);
     renderer->ReadPixels(image);  // waits for the frame to finish
   }
   e.RemoveStage(stage);
+  state.counters["whole"] = static_cast<double>(renderer->wholeFrames() - whole) / static_cast<double>(state.iterations());
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["draws"] = renderer->lastDrawCalls();
 }

@@ -253,6 +253,16 @@ class DirtyRegion {
   std::vector<PixelRect> rects_;
 };
 
+// The light's box, kept while what the shadows need lies inside it and it is
+// not much larger: a camera or a caster that moves a little then leaves the
+// shadow map's texels where they were, and only what moved is drawn again.
+struct LightBox {
+  glm::vec3 travel{0};
+  glm::vec2 lo{0}, hi{0};
+  float zNear = 0, zFar = 0;  // along the light's view axis
+  bool valid = false;
+};
+
 struct DrawItem {
   const MeshRenderer* renderer;
   int part;                  // its index among the renderer's parts
@@ -336,6 +346,7 @@ struct GLRenderer::State {
   // shadowDrawn; what moved is drawn again in its own texels.
   glm::mat4 drawnLight{0};
   bool shadowDrawn = false;
+  LightBox lightBox;
 
   // The scene is drawn into sceneFbo, smoothed into resolveFbo by the edge
   // filter, and the passes draw on top there; both share one depth-stencil.
@@ -353,6 +364,7 @@ struct GLRenderer::State {
   int targetW = 0, targetH = 0;
   bool hasFrame = false;
   int drawCalls = 0;
+  long long wholeFrames = 0;
 
   std::vector<DrawItem> opaque, blended;
   std::vector<ItemKey> order;
@@ -530,6 +542,7 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::Resize(int width, int height, float pixelScale) { Renderer::Resize(width, height, pixelScale); }
 
 int GLRenderer::lastDrawCalls() const { return s_->drawCalls; }
+long long GLRenderer::wholeFrames() const { return s_->wholeFrames; }
 
 namespace {
 
@@ -545,7 +558,8 @@ struct Box {
 // The light's view and an orthographic box around what can cast or receive
 // shadows within the shadow distance of the camera.
 bool FitLight(const glm::vec3& travel, const CameraMatrices& cam, const Camera& camera, float aspect,
-              const std::vector<DrawItem>& items, glm::mat4& lightViewProjection, glm::vec2& texelWorld) {
+              const std::vector<DrawItem>& items, LightBox& kept, glm::mat4& lightViewProjection,
+              glm::vec2& texelWorld) {
   const glm::vec3 up = std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 lightView = glm::lookAt(glm::vec3(0), travel, up);
   const float farClip = std::min(camera.farClipPlane, QualitySettings::shadowDistance());
@@ -571,10 +585,25 @@ bool FitLight(const glm::vec3& travel, const CameraMatrices& cam, const Camera& 
   const glm::vec2 hi = glm::min(glm::vec2(frustum.max), glm::vec2(scene.max));
   if (lo.x >= hi.x || lo.y >= hi.y) return false;
   const float pad = 0.5f;
-  const glm::mat4 proj = glm::ortho(lo.x - pad, hi.x + pad, lo.y - pad, hi.y + pad, -scene.max.z - pad,
-                                    -scene.min.z + pad);
-  lightViewProjection = proj * lightView;
-  texelWorld = (hi - lo + 2 * pad) / static_cast<float>(QualitySettings::shadowMapSize());
+  const glm::vec2 needLo = lo - pad, needHi = hi + pad;
+  const float needNear = -scene.max.z - pad, needFar = -scene.min.z + pad;
+  const glm::vec2 needSize = needHi - needLo;
+  const bool fits = kept.valid && kept.travel == travel && glm::all(glm::lessThanEqual(kept.lo, needLo)) &&
+                    glm::all(glm::greaterThanEqual(kept.hi, needHi)) && kept.zNear <= needNear && kept.zFar >= needFar &&
+                    glm::all(glm::lessThanEqual(kept.hi - kept.lo, needSize * 1.2f));
+  if (!fits) {
+    // A margin of a few per cent: shadows as sharp to the eye, and room to move.
+    constexpr float kMargin = 0.03f;
+    kept.travel = travel;
+    kept.lo = needLo - needSize * kMargin;
+    kept.hi = needHi + needSize * kMargin;
+    const float depth = needFar - needNear;
+    kept.zNear = needNear - depth * kMargin;
+    kept.zFar = needFar + depth * kMargin;
+    kept.valid = true;
+  }
+  lightViewProjection = glm::ortho(kept.lo.x, kept.hi.x, kept.lo.y, kept.hi.y, kept.zNear, kept.zFar) * lightView;
+  texelWorld = (kept.hi - kept.lo) / static_cast<float>(QualitySettings::shadowMapSize());
   return true;
 }
 
@@ -654,7 +683,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   if (shadows != LightShadows::None && ctx.camera) {
     std::vector<DrawItem> all = s.opaque;
     all.insert(all.end(), s.blended.begin(), s.blended.end());
-    if (!FitLight(travel, ctx.matrices, *ctx.camera, aspect, all, lightViewProjection, texelWorld) ||
+    if (!FitLight(travel, ctx.matrices, *ctx.camera, aspect, all, s.lightBox, lightViewProjection, texelWorld) ||
         !s.EnsureShadowMap(QualitySettings::shadowMapSize()))
       shadows = LightShadows::None;
   }
@@ -808,6 +837,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   const glm::vec3 sky = RenderSettings::skyColor;
   std::vector<PixelRect> pixels;
   if (full) {
+    ++s.wholeFrames;
     pixels.push_back({0, 0, width_, height_});
   } else {
     pixels = s.screenDirty.rects();

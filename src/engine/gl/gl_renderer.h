@@ -24,6 +24,8 @@ class GLRenderer final : public Renderer {
 
   // Draw calls of the last frame (shadow pass included), for benchmarks.
   int lastDrawCalls() const;
+  // Frames whose scene was drawn whole, not only where something changed.
+  long long wholeFrames() const;
 
   struct State;
 

@@ -266,7 +266,8 @@ TEST_F(GLRender, UnchangedScenesAreReusedAndAnyChangeShows) {
 
 // A kept picture draws again only what a change can reach (the moved box, its
 // old and new shadow, the smoothing around them): after each change it must
-// be exactly what a renderer that keeps nothing draws.
+// be exactly what a renderer that keeps nothing draws, but for a light's box
+// kept over a small move of the camera.
 TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
   GameObject *red = nullptr, *green = nullptr, *blue = nullptr;
   MeshRenderer* pane = nullptr;
@@ -282,9 +283,11 @@ TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
   struct Step {
     const char* what;
     std::function<void()> change;
+    bool whole = false;  // drawn whole: what every pixel reads changed
+    bool exact = true;   // else the light's box was kept: shadows may lie a texel off
   };
   const Step steps[] = {
-      {"first frame", [] {}},
+      {"first frame", [] {}, true},
       {"a box moves a little: its shadow moves on the ground", [&] { green->transform().position({0.3f, 0.5f, 2}); }},
       {"a box lifts: its shadow leaves it and falls on another",
        [&] { green->transform().position({-1.2f, 2.5f, 1.2f}); }},
@@ -296,12 +299,16 @@ TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
       {"a box comes", [&] { Add(engine.activeScene(), "New", PrimitiveType::Sphere, {1, 0.5f, -1}, {1, 1, 1}, kBlue); }},
       {"a box moves in front of another", [&] { green->transform().position({-2, 0.5f, -1.2f}); }},
       {"nothing changes", [] {}},
-      {"the camera moves", [&] { camera->transform().position({0.2f, 6, -10}); }},
-      {"the light turns", [&] { light->transform().eulerAngles({55, 62, 0}); }},
+      {"the camera moves a little: the shadows' box stays", [&] { camera->transform().position({0.2f, 6, -10}); }, true,
+       false},
+      {"the camera moves far", [&] { camera->transform().position({3, 7, -12}); }, true},
+      {"the light turns", [&] { light->transform().eulerAngles({55, 62, 0}); }, true},
   };
   for (const Step& step : steps) {
     step.change();
+    const long long whole = renderer_->wholeFrames();
     const FrameImage kept = Render();
+    EXPECT_EQ(renderer_->wholeFrames() - whole, step.whole ? 1 : 0) << step.what;
     std::string error;
     auto fresh = GLRenderer::Create(kW, kH, &error);
     ASSERT_TRUE(fresh) << error;
@@ -309,12 +316,18 @@ TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
     FrameImage want;
     ASSERT_TRUE(fresh->ReadPixels(want));
     ASSERT_EQ(kept.rgba.size(), want.rgba.size());
-    int differ = 0, firstX = -1, firstY = -1;
+    int differ = 0, firstX = -1, firstY = -1, most = 0;
     for (std::size_t i = 0; i < kept.rgba.size(); i += 4)
       if (kept.rgba[i] != want.rgba[i] || kept.rgba[i + 1] != want.rgba[i + 1] || kept.rgba[i + 2] != want.rgba[i + 2]) {
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(kept.rgba[i + c] - want.rgba[i + c]));
         if (differ++ == 0) firstX = static_cast<int>(i / 4 % kW), firstY = static_cast<int>(i / 4 / kW);
       }
-    EXPECT_EQ(differ, 0) << step.what << ": first at " << firstX << "," << firstY << " from the top left";
+    if (step.exact) {
+      EXPECT_EQ(differ, 0) << step.what << ": first at " << firstX << "," << firstY << " from the top left";
+    } else {
+      EXPECT_LT(differ, kW * kH / 100) << step.what;
+      EXPECT_LE(most, 32) << step.what << ": first at " << firstX << "," << firstY << " from the top left";
+    }
   }
 }
 
