@@ -140,6 +140,13 @@ void main() {
 }
 )";
 
+// The finished picture, pixel for pixel, into the window.
+const char* kShowFragment = R"(
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() { fragColor = vec4(texelFetch(uImage, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }
+)";
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
@@ -327,12 +334,15 @@ constexpr int kShadowReach = 6;
 }  // namespace
 
 std::vector<ShaderSources> RendererShaders() {
-  return {{"lit", kLitVertex, kLitFragment}, {"depth", kDepthVertex, kDepthFragment}, {"edge", kEdgeVertex, kEdgeFragment}};
+  return {{"lit", kLitVertex, kLitFragment},
+          {"depth", kDepthVertex, kDepthFragment},
+          {"edge", kEdgeVertex, kEdgeFragment},
+          {"show", kEdgeVertex, kShowFragment}};
 }
 
 struct GLRenderer::State {
-  GLuint lit = 0, depth = 0, edge = 0;
-  GLint edgeScene = -1, edgeTexel = -1;
+  GLuint lit = 0, depth = 0, edge = 0, show = 0;
+  GLint edgeScene = -1, edgeTexel = -1, showImage = -1;
   struct {
     GLint model, normalMatrix, viewProjection, lightViewProjection, normalBias, color, lightTravel, lightColor,
         ambientSky, ambientGround, shadowMode, shadowStrength, shadowTexel, premultiply, opaque, shadowMap;
@@ -375,7 +385,8 @@ struct GLRenderer::State {
     if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
     if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
     if (sceneColor) glDeleteTextures(1, &sceneColor);
-    GLuint rbs[] = {depthStencil, resolveColor, smoothColor};
+    if (resolveColor) glDeleteTextures(1, &resolveColor);
+    GLuint rbs[] = {depthStencil, smoothColor};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
     sceneFbo = sceneColor = depthStencil = resolveFbo = resolveColor = smoothFbo = smoothColor = 0;
@@ -406,10 +417,15 @@ struct GLRenderer::State {
 
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenRenderbuffers(1, &resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    // A texture: it is shown by drawing it, which the software rasteriser
+    // does faster than a blit into the window's format.
+    glGenTextures(1, &resolveColor);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
@@ -496,6 +512,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
   s.edge = LinkProgram(kEdgeVertex, kEdgeFragment, err);
   if (!s.edge) return fail(err);
   s.edgeScene = glGetUniformLocation(s.edge, "uScene");
+  s.show = LinkProgram(kEdgeVertex, kShowFragment, err);
+  if (!s.show) return fail(err);
+  s.showImage = glGetUniformLocation(s.show, "uImage");
   s.edgeTexel = glGetUniformLocation(s.edge, "uTexel");
   glGenVertexArrays(1, &s.edgeVao);
   s.depthModel = glGetUniformLocation(s.depth, "uModel");
@@ -535,6 +554,7 @@ GLRenderer::~GLRenderer() {
   }
   if (s.edgeVao) glDeleteVertexArrays(1, &s.edgeVao);
   if (s.edge) glDeleteProgram(s.edge);
+  if (s.show) glDeleteProgram(s.show);
   if (s.lit) glDeleteProgram(s.lit);
   if (s.depth) glDeleteProgram(s.depth);
 }
@@ -973,11 +993,24 @@ void GLRenderer::RenderFrame(Engine& engine) {
   // Show.
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(s.show);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.resolveColor);
+    glUniform1i(s.showImage, 0);
+    glBindVertexArray(s.edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+  }
   s.hasFrame = true;
 }
 
