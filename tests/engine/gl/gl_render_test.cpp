@@ -331,6 +331,39 @@ TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
   }
 }
 
+// The passes draw over the scene's depth; one that writes depth has it drawn
+// afresh for the next frame, whose passes test against the scene alone.
+TEST_F(GLRender, DepthWrittenByAPassIsNotKeptForTheNextFrame) {
+  Load([&](Scene& s) { BuildYard(s); });
+  Render();
+  const long long whole = renderer_->wholeFrames();
+  float depthSeen = -1;
+  bool write = true;
+  const int pass = renderer_->AddPass({"stamp", 0, [&](const FrameContext& ctx) {
+                                         glReadPixels(kW / 2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depthSeen);
+                                         if (!write) return;
+                                         glEnable(GL_SCISSOR_TEST);
+                                         glScissor(0, 0, kW, 8);
+                                         glClearDepth(0);
+                                         glClear(GL_DEPTH_BUFFER_BIT);
+                                         glClearDepth(1);
+                                         glDisable(GL_SCISSOR_TEST);
+                                         ctx.depthWritten = true;
+                                       }});
+  Render();
+  const float scene = depthSeen;
+  EXPECT_GT(scene, 0.0f) << "the ground's depth under the bottom row";
+  EXPECT_LT(scene, 1.0f);
+  EXPECT_EQ(renderer_->wholeFrames(), whole) << "nothing changed yet";
+  write = false;
+  Render();
+  EXPECT_EQ(depthSeen, scene) << "the pass sees the scene's depth, not what it wrote";
+  EXPECT_EQ(renderer_->wholeFrames(), whole + 1);
+  Render();
+  EXPECT_EQ(renderer_->wholeFrames(), whole + 1) << "kept again once no pass writes depth";
+  renderer_->RemovePass(pass);
+}
+
 TEST_F(GLRender, NoCameraShowsOnlySky) {
   Load([&](Scene& s) {
     BuildYard(s);
