@@ -282,8 +282,8 @@ class SignalBus final : public IDisposable {
   SignalBus& Fire(const T& data) {
     const SignalType type = SignalType::Of<T>();
     List& list = ListOf(type);
-    const ActualPointerToMethod* entry = list.entries.data();
-    const ActualPointerToMethod* const end = entry + list.entries.size();
+    const ActualPointerToMethod* entry = std::to_address(list.entries.begin());
+    const ActualPointerToMethod* const end = std::to_address(list.entries.end());
     if (entry == end) return *this;
     Delivery delivery(*this, list);
     // The walk is over the live list: a change of it during the walk ends the
