@@ -11,7 +11,8 @@ int UnitAnimationController::IsAttacking = engine::Animator::StringToHash("isAtt
 void UnitAnimationController::Start() { block = true; }
 
 void UnitAnimationController::Update() {
-  if (block && _unit && _opened.count({_unit->floorID, _unit->sectionOfUnit})) block = false;
+  // Only a player fighter moves on from room to room; an enemy stays in its own.
+  if (block && _unit && _unit->isPlayerUnit && _opened.count({_unit->floorID, _unit->sectionOfUnit})) block = false;
   if (!animator) return;
   const bool fighting = _combatSystem && _combatSystem->isFighting;
   if (!fighting) animator->SetBool(IsAttacking, false);

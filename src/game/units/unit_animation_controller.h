@@ -36,7 +36,7 @@ class UnitAnimationController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<CombatSystem> _combatSystem;
 
  private:
-  // Rooms opened so far, as (floor, section): a fighter whose section moves
-  // on to a room that opened before the move is let fight there too.
+  // Rooms opened so far, as (floor, section): a player fighter whose section
+  // moves on to a room that opened before the move is let fight there too.
   std::set<std::pair<int, int>> _opened;
 };
