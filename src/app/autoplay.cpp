@@ -332,7 +332,13 @@ void Autoplay::BoardStep() {
   }
   boardFighters_ = static_cast<int>(board.size());
 
+  // The board's floors: each storms its own floor of the building, so a merge
+  // that would leave one of them without a fighter waits for a purchase.
+  int floors = 0;
+  for (const auto& f : board) floors = std::max(floors, f.floor + 1);
+  for (const auto& p : FreePoints()) floors = std::max(floors, p.floor + 1);
   auto dragPair = [&]() -> bool {
+    if (static_cast<int>(board.size()) <= floors) return false;
     // Equal pairs, from the highest level down.
     std::vector<const BoardFighter*> order;
     for (const auto& f : board) order.push_back(&f);

@@ -27,14 +27,14 @@ LEVELS = [
     # 2: the merge tutorial again
     dict(sections=[["D m1"]], bags=0, wall="#e9dcc2", slab="#cfc6b8", roof="#a9a9b3", ground="#86b96b"),
     # 3: a second floor and a first window
-    dict(sections=[["D m1", "W s1"], ["W m1", "D m1 c"]], bags=1,
+    dict(sections=[["D m1", "W s1-"], ["W m1-", "D m1- c"]], bags=1,
          wall="#e4d4c0", slab="#cbbfae", roof="#9fa3ad", ground="#82b46a"),
     # 4 on: three floors (the random choice after the last level picks from here)
-    dict(sections=[["D m1 s1", "W m1", "D s1"], ["W m2", "D m1 s1 c", "W m1"]], bags=1,
+    dict(sections=[["D m1-", "W m1-", "D s1-"], ["W m1", "D m1 c", "W s1-"]], bags=1,
          wall="#e8d8b8", slab="#c9bda6", roof="#a3a0a8", ground="#7fb36c"),
-    dict(sections=[["D m2", "W s1 m1", "D m2"], ["W m2 s1", "D m2 c", "W s2"]], bags=2,
+    dict(sections=[["D m2", "W s1", "D m1"], ["W m1 s1", "D m2 c", "W s1"]], bags=2,
          wall="#dcd3c4", slab="#c2baa9", roof="#9a9eaa", ground="#88b866"),
-    dict(sections=[["D m2", "W m2", "D s2"], ["W m2 s1", "D m2 s1", "W m2 c"], ["D m2 s2", "W m3", "D s2"]], bags=2,
+    dict(sections=[["D m2", "W m1", "D s1"], ["W m2", "D m1 s1", "W m2 c"], ["D m2 s1", "W m2", "D s2"]], bags=2,
          wall="#e6cfc0", slab="#c8b3a5", roof="#a59b9f", ground="#80ad6e"),
     dict(sections=[["W m2 s2", "D m3", "W s2"], ["D m3 s1", "W m2 s2 c", "D m3"], ["W m3 s2", "D s3", "W m3"]],
          bags=2, wall="#d9d6c8", slab="#bdbaa9", roof="#989ca3", ground="#8ab56f"),
