@@ -24,7 +24,10 @@ void SettingsHandler::OnSyncStart() {
 void SettingsHandler::Start() { SetVolume(IsSounds() ? 0 : kMutedAtStartDb); }
 
 void SettingsHandler::SetVolume(float db) {
-  if (audioMixer) audioMixer->SetFloat(kVolumeParameter, db);
+  // Without a mixer of its own the switch drives the game's one mixer, which
+  // every sound plays through.
+  const std::shared_ptr<engine::AudioMixer>& mixer = audioMixer ? audioMixer : engine::AudioMixer::Shared();
+  if (mixer) mixer->SetFloat(kVolumeParameter, db);
 }
 
 void SettingsHandler::UpdateViewHaptic() {

@@ -84,6 +84,7 @@ class LevelFlow : public ::testing::Test {
     Attach();
   }
   void TearDown() override {
+    engine::AudioMixer::SetShared(nullptr);
     engine::Input::RemoveSource(script);
     engine::Input::Reset();
     Template::Scripts::Analytics::AnalyticsLog::SetDirectory({});
@@ -91,13 +92,12 @@ class LevelFlow : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  // The canvases come from content; the mixer and the virtual cameras are the test's.
+  // The canvases come from content; the game's mixer and the virtual cameras are the test's.
   void AddHud(engine::Scene& s) {
     using engine::GameObject;
-    if (auto* handler = s.FindObjectOfType<SettingsHandler>())
-      handler->audioMixer = mixer;
-    else
-      ADD_FAILURE() << "the level places no settings handler";
+    // The settings name no mixer: the switch reaches the game's shared one, as in the shipped game.
+    engine::AudioMixer::SetShared(mixer);
+    if (!s.FindObjectOfType<SettingsHandler>()) ADD_FAILURE() << "the level places no settings handler";
 
     auto* rig = s.FindByName("CameraRig")->GetComponent<MoveCamera>();
     for (auto [name, slot, priority] : {std::tuple{"BoardCamera", &rig->camera1, 1}, {"FightCamera", &rig->camera2, 0},
