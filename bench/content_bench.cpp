@@ -133,6 +133,20 @@ void BM_HeadlessFrameOfLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrameOfLevel)->Unit(benchmark::kMicrosecond);
 
+// A reference inside the building ("/Building/Door") read from the prefab's
+// root instead ("/Door").
+void RootReferences(json& j, const std::string& root) {
+  if (j.is_string()) {
+    const std::string& v = j.get_ref<const std::string&>();
+    if (v == root)
+      j = "/";
+    else if (v.rfind(root + "/", 0) == 0)
+      j = v.substr(root.size());
+  } else if (j.is_structured()) {
+    for (json& e : j) RootReferences(e, root);
+  }
+}
+
 // A copy of the content whose level holds `buildings` copies of its Building,
 // made a prefab first and placed one behind another along +x.
 struct ScaledContent {
@@ -163,6 +177,7 @@ std::unique_ptr<ScaledContent> MakeScaled(int buildings) {
   if (building.is_null()) return s;
   json prefab = building;
   prefab.erase("transform");
+  RootReferences(prefab, "/Building");
   std::ofstream(s->root / "prefabs/bench_building.json") << prefab.dump(1);
   const json at = building.value("transform", json::object()).value("position", json::array({0, 0, 0}));
   for (int i = 0; i < buildings; ++i) {
