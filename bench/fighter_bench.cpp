@@ -50,7 +50,7 @@ void BM_FighterFrame(benchmark::State& state) {
                      // The player's side walks along +x once the fight starts: a
                      // ground long enough for a long run (minutes of game time).
                      ground->transform().position({0, -0.5f, 0});
-                     ground->AddComponent<engine::BoxCollider>()->size = {4000, 1, 40};
+                     ground->AddComponent<engine::BoxCollider>()->size({4000, 1, 40});
                      for (int i = 0; i < count; ++i) {
                        const bool enemy = i % 2 == 1;
                        const int kind = (i / 2) % 2;

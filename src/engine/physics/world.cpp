@@ -41,7 +41,7 @@ btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToB
 void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   const Transform& t = c.transform();
   q = t.rotation();
-  p = t.position() + q * (c.center * t.lossyScale());
+  p = t.position() + q * (c.center() * t.lossyScale());
 }
 
 }  // namespace
@@ -98,13 +98,25 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
   if (c.order_ == 0) c.order_ = nextOrder_++;
   colliders_.push_back(&c);
+  c.transform().AddListener(c.watch_);
+  if (!c.queued_) Queue(c);
   attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::Queue(Collider& c) {
+  c.queued_ = true;
+  pending_.push_back(&c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
   auto it = std::find(colliders_.begin(), colliders_.end(), &c);
   if (it == colliders_.end()) return;
   colliders_.erase(it);
+  Transform::RemoveListener(c.watch_);
+  if (c.queued_) {
+    pending_.erase(std::find(pending_.begin(), pending_.end(), &c));
+    c.queued_ = false;
+  }
   if (deliver)
     DeliverExitsOf(c);
   else
@@ -211,39 +223,38 @@ void PhysicsWorld::InsertStandalone(Collider& c) {
   }
   auto* o = c.standalone_.get();
   o->setCollisionShape(c.shape_.get());
-  o->setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
-                                   : btCollisionObject::CF_STATIC_OBJECT);
+  o->setCollisionFlags(c.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
+                                    : btCollisionObject::CF_STATIC_OBJECT);
   o->forceActivationState(ISLAND_SLEEPING);
   Vector3 p;
   Quaternion q;
   ColliderPose(c, p, q);
   o->setWorldTransform(Pose(p, q));
-  c.seenPose_ = c.transform().poseVersion();
   c.lastPos_ = p;
   c.lastRot_ = q;
   c.addedLayer_ = c.gameObject().layer();
   o->setUserIndex2(c.addedLayer_);
   world_->addCollisionObject(o, 1, -1);
   c.inWorld_ = true;
+  if (c.isTrigger_) triggers_.push_back(&c);
 }
 
 void PhysicsWorld::ExtractStandalone(Collider& c) {
   if (!c.inWorld_) return;
   world_->removeCollisionObject(c.standalone_.get());
   c.inWorld_ = false;
+  if (auto it = std::find(triggers_.begin(), triggers_.end(), &c); it != triggers_.end()) triggers_.erase(it);
 }
 
 void PhysicsWorld::SyncColliderShape(Collider& c) {
-  // Runs for every collider each step: the scale is read only after a pose change.
-  const Transform& t = c.gameObject().transform();
+  // Runs for queued colliders only: something about them changed.
+  const Vector3 scale = c.transform().lossyScale();
   const glm::vec4 key = c.ShapeKey();
-  const bool same = c.hasShape_ && key == c.builtKey_ && c.center == c.builtCenter_ && c.isTrigger == c.builtTrigger_;
-  if (same && t.poseVersion() == c.shapePose_) return;
-  const Vector3 scale = t.lossyScale();
-  c.shapePose_ = t.poseVersion();
-  if (same && scale == c.builtScale_) return;
+  if (c.hasShape_ && key == c.builtKey_ && c.center_ == c.builtCenter_ && c.isTrigger_ == c.builtTrigger_ &&
+      scale == c.builtScale_)
+    return;
   const bool shapeChanged = !c.hasShape_ || key != c.builtKey_ || scale != c.builtScale_;
-  if (c.isTrigger != c.builtTrigger_) attachmentsDirty_ = true;
+  if (c.isTrigger_ != c.builtTrigger_) attachmentsDirty_ = true;
   if (c.attached_ && c.childIndex_ >= 0) c.attached_->shapeDirty_ = true;
   const bool wasIn = c.inWorld_;
   if (wasIn) ExtractStandalone(c);
@@ -253,8 +264,8 @@ void PhysicsWorld::SyncColliderShape(Collider& c) {
   }
   c.builtKey_ = key;
   c.builtScale_ = scale;
-  c.builtCenter_ = c.center;
-  c.builtTrigger_ = c.isTrigger;
+  c.builtCenter_ = c.center_;
+  c.builtTrigger_ = c.isTrigger_;
   if (wasIn) InsertStandalone(c);
 }
 
@@ -270,7 +281,7 @@ void PhysicsWorld::RebuildAttachments() {
           break;
         }
     c->attached_ = body;
-    if (c->isTrigger || !body) {
+    if (c->isTrigger_ || !body) {
       c->childIndex_ = -1;
       InsertStandalone(*c);
     } else {
@@ -318,6 +329,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     ColliderPose(*c, p, q);
     c->lastPos_ = inv * (p - pos);
     c->lastRot_ = inv * q;
+    c->childPose_ = c->transform().poseVersion();
     c->childIndex_ = static_cast<int>(i);
     compound.addChildShape(Pose(c->lastPos_, c->lastRot_), c->shape_.get());
   }
@@ -360,13 +372,18 @@ void PhysicsWorld::Sync(bool force) {
     for (Rigidbody* b : bodies_)
       if (b->inWorld_) b->addedLayer_ = -1;
     for (Collider* c : colliders_)
-      if (c->inWorld_) c->addedLayer_ = -1;
+      if (c->inWorld_) {
+        c->addedLayer_ = -1;
+        if (!c->queued_) Queue(*c);
+      }
   }
-  for (std::size_t i = 0; i < colliders_.size(); ++i) SyncColliderShape(*colliders_[i]);
+  for (std::size_t i = 0; i < pending_.size(); ++i) SyncColliderShape(*pending_[i]);
   if (attachmentsDirty_) RebuildAttachments();
   for (Rigidbody* b : bodies_)
     if (b->shapeDirty_ || !b->body_) RebuildBody(*b);
   PushPoses();
+  for (Collider* c : pending_) c->queued_ = false;
+  pending_.clear();
 }
 
 void PhysicsWorld::PushPoses() {
@@ -401,10 +418,14 @@ void PhysicsWorld::PushPoses() {
       bool changed = false;
       const Quaternion inv = glm::inverse(rot);
       for (Collider* c : b->colliders_) {
-        if (&c->gameObject() == &b->gameObject() && c->center == c->builtCenter_) continue;
+        if (&c->gameObject() == &b->gameObject() && c->center_ == c->builtCenter_) continue;
+        // A child below the body's object changes version whenever either moves.
+        const std::uint64_t version = c->transform().poseVersion();
+        if (version == c->childPose_) continue;
         Vector3 p;
         Quaternion q;
         ColliderPose(*c, p, q);
+        c->childPose_ = version;
         Vector3 lp = inv * (p - pos);
         Quaternion lq = inv * q;
         if (lp == c->lastPos_ && lq == c->lastRot_) continue;
@@ -423,18 +444,14 @@ void PhysicsWorld::PushPoses() {
 }
 
 void PhysicsWorld::PushStandalone() {
-  for (Collider* c : colliders_) {
+  // Only queued colliders: most of a level never moves and costs nothing here.
+  for (Collider* c : pending_) {
     if (!c->inWorld_) continue;
-    const GameObject& go = c->gameObject();
-    if (go.layer() != c->addedLayer_) {
+    if (c->gameObject().layer() != c->addedLayer_) {
       ExtractStandalone(*c);
       InsertStandalone(*c);
       continue;
     }
-    // An unmoved collider costs one compare: most of a level never moves.
-    const std::uint64_t version = go.transform().poseVersion();
-    if (version == c->seenPose_) continue;
-    c->seenPose_ = version;
     Vector3 p;
     Quaternion q;
     ColliderPose(*c, p, q);
@@ -543,31 +560,37 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
+void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   // A pair needs a body, so a trigger of no body is tested only where some
   // body's bounds reach it: the queries below find nothing else to keep.
   bodyBounds_.clear();
+  btScalar widest = 0;
   for (const Rigidbody* b : bodies_)
     if (b->inWorld_ && !b->colliders_.empty())
-      if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle())
-        bodyBounds_.emplace_back(h->m_aabbMin, h->m_aabbMax);
+      if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
+        bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+        widest = std::max(widest, h->m_aabbMax.x() - h->m_aabbMin.x());
+      }
+  std::sort(bodyBounds_.begin(), bodyBounds_.end(),
+            [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
   auto nearBody = [&](const Collider& t) {
     btVector3 lo, hi;
     t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
-    for (const auto& [bl, bh] : bodyBounds_)
-      if (TestAabbAgainstAabb2(lo, hi, bl, bh)) return true;
+    // Only bounds starting within the widest body of lo.x can reach it.
+    auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widest,
+                               [](const Bounds& b, btScalar x) { return b.lo.x() < x; });
+    for (; it != bodyBounds_.end() && it->lo.x() <= hi.x(); ++it)
+      if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi)) return true;
     return false;
   };
-  for (Collider* t : colliders_) {
-    if (!t->isTrigger || !t->inWorld_) continue;
+  for (Collider* t : triggers_) {
     if (!t->attached_ && !nearBody(*t)) continue;
-    std::vector<Collider*> found;
-    if (!TouchingTrigger(*t, found)) {
+    if (!TouchingTrigger(*t, found_)) {
       ContactCollector cb(t->standalone_.get());
       world_->contactTest(t->standalone_.get(), cb);
-      found = std::move(cb.found);
+      found_ = std::move(cb.found);
     }
-    for (Collider* o : found) {
+    for (Collider* o : found_) {
       if (o == t || !o->participating() || o->world_.get() != this) continue;
       // Reported only when a body takes part, and never within one body.
       if (!t->attached_ && !o->attached_) continue;
@@ -575,27 +598,45 @@ void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
       if (!LayersCollide(t->gameObject().layer(), o->gameObject().layer())) continue;
       Collider* a = t->order_ < o->order_ ? t : o;
       Collider* b = a == t ? o : t;
-      out.emplace(PairKey{a->order_, b->order_}, Pair{a, b});
+      out.push_back({PairKey{a->order_, b->order_}, Pair{a, b}});
     }
   }
+  std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+            out.end());
+}
+
+bool PhysicsWorld::HasContact(const PairKey& key) const {
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                             [](const Contact& c, const PairKey& k) { return c.key < k; });
+  return it != contacts_.end() && it->key == key;
 }
 
 void PhysicsWorld::DeliverTriggers() {
-  std::map<PairKey, Pair> now;
-  FindTriggerPairs(now);
+  now_.clear();
+  FindTriggerPairs(now_);
   struct Event {
     int kind;  // 0 enter, 1 stay, 2 exit
     PairKey key;
     Pair pair;
   };
   std::vector<Event> events;
-  for (const auto& [key, pair] : contacts_)
-    if (!now.count(key)) events.push_back({2, key, pair});
-  for (const auto& [key, pair] : now) events.push_back({contacts_.count(key) ? 1 : 0, key, pair});
-  contacts_ = std::move(now);
+  // Both lists are sorted: one walk finds what ended, began and stayed.
+  std::size_t i = 0;
+  for (const Contact& old : contacts_) {
+    while (i < now_.size() && now_[i].key < old.key) ++i;
+    if (i == now_.size() || now_[i].key != old.key) events.push_back({2, old.key, old.pair});
+  }
+  i = 0;
+  for (const Contact& c : now_) {
+    while (i < contacts_.size() && contacts_[i].key < c.key) ++i;
+    const bool stayed = i < contacts_.size() && contacts_[i].key == c.key;
+    events.push_back({stayed ? 1 : 0, c.key, c.pair});
+  }
+  contacts_.swap(now_);
   for (const Event& e : events) {
     // A hook may have switched a collider off: its pairs are gone already.
-    if (e.kind != 2 && !contacts_.count(e.key)) continue;
+    if (e.kind != 2 && !HasContact(e.key)) continue;
     if (e.kind == 2 && (!Alive(e.pair.a) || !Alive(e.pair.b))) continue;
     Deliver(e.pair, e.kind);
   }
@@ -607,30 +648,44 @@ bool PhysicsWorld::Alive(const Collider* c) const {
 }
 
 namespace {
-void Receivers(Collider& c, std::vector<std::shared_ptr<Object>>& out) {
-  auto add = [&](GameObject& go) {
+constexpr unsigned kKindHooks[] = {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit};
+
+// The scripts told of a collider's contacts: those of its object and of its
+// body's object.
+template <class F>
+void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
+  auto visit = [&](GameObject& go) {
     for (const auto& comp : go.components())
-      if (comp->componentType().isScript() && (comp->componentType().hooks() & kHookTrigger) && comp->alive())
-        out.push_back(comp);
+      if (comp->componentType().isScript() && (comp->componentType().hooks() & hook) && comp->alive()) f(comp);
   };
-  add(c.gameObject());
-  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) add(b->gameObject());
+  visit(c.gameObject());
+  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
+}
+
+bool AnyReceiver(Collider& c, unsigned hook) {
+  bool any = false;
+  ForEachReceiver(c, hook, [&](const std::shared_ptr<Component>&) { any = true; });
+  return any;
 }
 }  // namespace
 
 void PhysicsWorld::Deliver(const Pair& p, int kind) {
   static const char* names[] = {".OnTriggerEnter", ".OnTriggerStay", ".OnTriggerExit"};
+  const unsigned hook = kKindHooks[kind];
   for (int side = 0; side < 2; ++side) {
     Collider& self = side == 0 ? *p.a : *p.b;
     Collider& other = side == 0 ? *p.b : *p.a;
     if (!self.alive() || !other.alive()) continue;
+    // Most contacts have nobody listening (a fighter's shove trigger resting
+    // on its own limbs): those cost no list.
+    if (!AnyReceiver(self, hook)) continue;
     std::vector<std::shared_ptr<Object>> receivers;
-    Receivers(self, receivers);
+    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) { receivers.push_back(comp); });
     for (auto& r : receivers) {
       auto* mb = static_cast<MonoBehaviour*>(static_cast<Component*>(r.get()));
       if (!mb->alive()) continue;
       // An earlier hook may have ended this contact (its exit went out then).
-      if (kind != 2 && !contacts_.count(PairKey{p.a->order_, p.b->order_})) return;
+      if (kind != 2 && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
       try {
         if (kind == 0)
           mb->OnTriggerEnter(other);
@@ -646,23 +701,17 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
 }
 
 void PhysicsWorld::DropPairsOf(Collider& c) {
-  for (auto it = contacts_.begin(); it != contacts_.end();)
-    if (it->second.a == &c || it->second.b == &c)
-      it = contacts_.erase(it);
-    else
-      ++it;
+  contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
+                                 [&](const Contact& k) { return k.pair.a == &c || k.pair.b == &c; }),
+                  contacts_.end());
 }
 
 void PhysicsWorld::DeliverExitsOf(Collider& c) {
   std::vector<Pair> gone;
-  for (auto it = contacts_.begin(); it != contacts_.end();)
-    if (it->second.a == &c || it->second.b == &c) {
-      gone.push_back(it->second);
-      it = contacts_.erase(it);
-    } else {
-      ++it;
-    }
+  for (const Contact& k : contacts_)
+    if (k.pair.a == &c || k.pair.b == &c) gone.push_back(k.pair);
   if (gone.empty()) return;
+  DropPairsOf(c);
   leaving_.push_back(&c);
   for (const Pair& p : gone) {
     Collider* other = p.a == &c ? p.b : p.a;
@@ -676,7 +725,7 @@ void PhysicsWorld::DeliverExitsOf(Collider& c) {
 
 bool PhysicsWorld::QueryAccepts(const Collider& c, int mask, bool triggers) const {
   if (!c.participating() || !c.enabled()) return false;
-  if (c.isTrigger && !triggers) return false;
+  if (c.isTrigger_ && !triggers) return false;
   const int layer = c.gameObject().layer();
   return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }

@@ -36,6 +36,8 @@ class PhysicsWorld {
   static PhysicsWorld* Current();
 
   void AddCollider(Collider& c);
+  // Looks at a collider again at the next sync: its shape, pose or layer changed.
+  void Queue(Collider& c);
   // Without deliver (the collider is being freed) its contacts just end.
   void RemoveCollider(Collider& c, bool deliver = true);
   void AddBody(Rigidbody& b);
@@ -76,6 +78,13 @@ class PhysicsWorld {
     Collider* b;
   };
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+  struct Contact {
+    PairKey key;
+    Pair pair;
+  };
+  // Sorted by key.
+  using Contacts = std::vector<Contact>;
+  bool HasContact(const PairKey& key) const;
 
   void RebuildAttachments();
   void RebuildBody(Rigidbody& b);
@@ -89,8 +98,12 @@ class PhysicsWorld {
   void PushStandalone();
   void DropPairsOf(Collider& c);
   bool Alive(const Collider* c) const;
-  void FindTriggerPairs(std::map<PairKey, Pair>& out);
-  std::vector<std::pair<btVector3, btVector3>> bodyBounds_;  // scratch of FindTriggerPairs
+  void FindTriggerPairs(Contacts& out);
+  struct Bounds {
+    btVector3 lo, hi;
+  };
+  std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
+  std::vector<Collider*> found_;    // scratch of FindTriggerPairs
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
@@ -106,12 +119,15 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<Collider*> colliders_;
+  std::vector<Collider*> pending_;   // queued since the last sync
+  std::vector<Collider*> triggers_;  // standalone triggers in Bullet's world
   std::vector<Rigidbody*> bodies_;
   std::vector<Joint*> joints_;
   std::uint64_t nextOrder_ = 1;
   bool attachmentsDirty_ = true;
   bool frameSynced_ = false;
-  std::map<PairKey, Pair> contacts_;
+  Contacts contacts_;
+  Contacts now_;  // scratch of DeliverTriggers
   std::vector<Collider*> leaving_;
   std::vector<std::pair<int, Rigidbody*>> pull_;
   int matrixSeen_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,8 @@ GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = Vector3(1),
   GameObject* go = GameObject::Create(name);
   go->transform().position(pos);
   auto* c = go->AddComponent<BoxCollider>();
-  c->size = size;
-  c->isTrigger = trigger;
+  c->size(size);
+  c->isTrigger(trigger);
   if (body) {
     auto* rb = go->AddComponent<Rigidbody>();
     rb->isKinematic(kinematic);
@@ -513,7 +514,7 @@ TEST_F(PhysicsTest, SpringJointPullsTowardsRestLength) {
     GameObject* anchor = Box("Anchor", {0, 0, 0}, Vector3(0.2f), true, true);
     ball = GameObject::Create("Ball");
     ball->transform().position({1, 0, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.1f;
+    ball->AddComponent<SphereCollider>()->radius(0.1f);
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->useGravity(false);
     rb->drag(1);
@@ -587,7 +588,7 @@ TEST_F(PhysicsTest, ClonesCopyDescribedFields) {
     rb->constraints(kFreezeRotation);
     copy = Instantiate(go);
   });
-  EXPECT_EQ(copy->GetComponent<BoxCollider>()->size, Vector3(2, 3, 4));
+  EXPECT_EQ(copy->GetComponent<BoxCollider>()->size(), Vector3(2, 3, 4));
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->mass(), 7);
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->constraints(), kFreezeRotation);
 }
@@ -611,11 +612,11 @@ TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
   Load([&](Scene&) {
     GameObject* cap = GameObject::Create("Capsule");
     auto* c = cap->AddComponent<CapsuleCollider>();
-    c->radius = 0.5f;
-    c->height = 2;
+    c->radius(0.5f);
+    c->height(2);
     GameObject* ball = GameObject::Create("Ball");
     ball->transform().position({5, 0, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<SphereCollider>()->radius(0.5f);
   });
   const Quaternion none(1, 0, 0, 0);
   const Quaternion tilted = glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1));
@@ -685,13 +686,13 @@ TEST_F(PhysicsTest, CapsuleAndSphereTriggersReportContacts) {
   Load([&](Scene&) {
     GameObject* cap = GameObject::Create("Capsule");
     auto* c = cap->AddComponent<CapsuleCollider>();
-    c->isTrigger = true;
-    c->direction = 0;  // lying along x, reaching x = +-1
+    c->isTrigger(true);
+    c->direction(0);  // lying along x, reaching x = +-1
     cap->AddComponent<TriggerLog>();
     GameObject* ball = GameObject::Create("Ball");
     ball->transform().position({0, 5, 0});
     auto* s = ball->AddComponent<SphereCollider>();
-    s->isTrigger = true;
+    s->isTrigger(true);
     ball->AddComponent<TriggerLog>();
     Box("Body", {1.2f, 0, 0}, Vector3(0.5f), true, true);
     Box("Other", {0, 5.7f, 0}, Vector3(0.5f), true, true);
@@ -787,4 +788,53 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirParentsMoves) {
   e = Take();
   ASSERT_FALSE(e.empty());
   EXPECT_EQ(e.back(), "Zone:Exit:Unit");
+}
+
+// The world looks at a static collider again only when something about it
+// changed: every kind of change must still reach Bullet, the geometry (seen by
+// a ray beside the wall) and what a falling ball meets on top of it.
+TEST_F(PhysicsTest, StaticCollidersSeeEveryChangeAfterJoining) {
+  constexpr int kLoose = 9;  // a layer that ignores the ball's
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& wall, GameObject& site)> change;
+    bool rayHits;     // beside the wall's first size
+    bool ballFalls;   // through where the wall first stood
+  };
+  const Case cases[] = {
+      {"unchanged", [](GameObject&, GameObject&) {}, false, false},
+      {"size", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->size({6, 1, 1}); }, true, false},
+      {"centre", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->center({2.5f, 0, 0}); }, true, true},
+      {"scale", [](GameObject& w, GameObject&) { w.transform().localScale({6, 1, 1}); }, true, false},
+      {"parent moved", [](GameObject&, GameObject& s) { s.transform().position({2.5f, 0, 0}); }, true, true},
+      {"layer", [](GameObject& w, GameObject&) { w.layer(kLoose); }, false, true},
+      {"made a trigger", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->isTrigger(true); }, false,
+       true},
+      {"switched off", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->enabled(false); }, false,
+       true},
+  };
+  Physics::IgnoreLayerCollision(kLoose, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *site = nullptr, *wall = nullptr, *ball = nullptr;
+    Load([&](Scene&) {
+      site = GameObject::Create("Site");
+      wall = Box("Wall", {0, 0, 0});
+      wall->transform().SetParent(&site->transform());
+    });
+    Frames(3);  // the wall is in the world and settled
+    c.change(*wall, *site);
+    Frames(1);
+    ball = GameObject::Create("Ball");
+    ball->transform().position({0, 1, 0});
+    ball->AddComponent<SphereCollider>()->radius(0.2f);
+    ball->AddComponent<Rigidbody>();
+    RunFor(1);
+    RaycastHit hit;
+    EXPECT_EQ(Physics::Raycast({2.5f, 5, 0}, {0, -1, 0}, hit, 10, Physics::DefaultMask(),
+                               QueryTriggerInteraction::Ignore),
+              c.rayHits);
+    EXPECT_EQ(ball->transform().position().y < -1, c.ballFalls) << ball->transform().position().y;
+  }
+  Physics::IgnoreLayerCollision(kLoose, 0, false);
 }

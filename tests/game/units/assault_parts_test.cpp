@@ -60,7 +60,7 @@ class AssaultPartsTest : public testing_support::SceneTest {
     go->layer(kEnemyLayer);
     go->transform().position(at);
     auto* c = go->AddComponent<SphereCollider>();
-    c->radius = 0.1f;
+    c->radius(0.1f);
     return c;
   }
 };
