@@ -95,6 +95,8 @@ class Collider : public BuiltinBehaviour {
 
  private:
   friend class PhysicsWorld;
+  // The world's hot loops: the object of a collider it holds (alive).
+  GameObject& owner() const { return *gameObject_; }
   struct Watch final : TransformListener {
     Collider* owner = nullptr;
     void TransformChanged() override { owner->ShapeChanged(); }
@@ -272,6 +274,7 @@ class Rigidbody : public BuiltinBehaviour {
   bool shapeDirty_ = true;
   Vector3 lastPos_{};  // the transform's pose as it read after the last write-back
   Quaternion lastRot_{0, 0, 0, 0};
+  std::uint64_t pulledPose_ = ~std::uint64_t{0};  // the transform's version after the last write-back
   int addedLayer_ = 0;
 };
 

@@ -399,9 +399,12 @@ void PhysicsWorld::PushPoses() {
     const Quaternion rot = t.rotation();
     btRigidBody& body = *b->body_;
     if (b->isKinematic_) {
-      b->motion_->setWorldTransform(Pose(pos, rot));
-      body.setWorldTransform(Pose(pos, rot));
-      world_->updateSingleAabb(&body);
+      // A kinematic body the game did not move keeps its pose (and no speed).
+      if (pos != b->lastPos_ || rot != b->lastRot_) {
+        b->motion_->setWorldTransform(Pose(pos, rot));
+        body.setWorldTransform(Pose(pos, rot));
+        world_->updateSingleAabb(&body);
+      }
     } else if (pos != b->lastPos_ || rot != b->lastRot_) {
       // Moved by the game since the last step: place the body there.
       btTransform pose = Pose(pos, rot);
@@ -447,7 +450,7 @@ void PhysicsWorld::PushStandalone() {
   // Only queued colliders: most of a level never moves and costs nothing here.
   for (Collider* c : pending_) {
     if (!c->inWorld_) continue;
-    if (c->gameObject().layer() != c->addedLayer_) {
+    if (c->owner().layer() != c->addedLayer_) {
       ExtractStandalone(*c);
       InsertStandalone(*c);
       continue;
@@ -470,6 +473,9 @@ void PhysicsWorld::PullPoses() {
   pull_.clear();
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
+    // A sleeping body whose object nothing moved since the last write is
+    // where Bullet has it already.
+    if (!b->body_->isActive() && b->transform().poseVersion() == b->pulledPose_) continue;
     int depth = 0;
     for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
     pull_.push_back({depth, b});
@@ -484,6 +490,7 @@ void PhysicsWorld::PullPoses() {
   for (auto& [depth, b] : pull_) {
     b->lastPos_ = b->transform().position();
     b->lastRot_ = b->transform().rotation();
+    b->pulledPose_ = b->transform().poseVersion();
   }
 }
 
@@ -726,7 +733,7 @@ void PhysicsWorld::DeliverExitsOf(Collider& c) {
 bool PhysicsWorld::QueryAccepts(const Collider& c, int mask, bool triggers) const {
   if (!c.participating() || !c.enabled()) return false;
   if (c.isTrigger_ && !triggers) return false;
-  const int layer = c.gameObject().layer();
+  const int layer = c.owner().layer();
   return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
@@ -760,26 +767,33 @@ btScalar SegmentPointDistance(const btVector3& a, const btVector3& b, const btVe
 }
 
 bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+  // Separating axes in a's frame: its 3 faces, b's 3 faces and the 9 edge
+  // pairs, with b's axes as the columns of R. The edge axes go unnormalised;
+  // a touch counts within kTouch on every axis.
   const btMatrix3x3& A = a.getBasis();
-  const btMatrix3x3& B = b.getBasis();
-  const btVector3 d = b.getOrigin() - a.getOrigin();
-  btVector3 axes[15];
-  int n = 0;
-  for (int i = 0; i < 3; ++i) axes[n++] = A.getColumn(i);
-  for (int i = 0; i < 3; ++i) axes[n++] = B.getColumn(i);
+  const btMatrix3x3 R = A.transposeTimes(b.getBasis());
+  const btVector3 t = A.transpose() * (b.getOrigin() - a.getOrigin());
+  btScalar absR[3][3];
   for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) absR[i][j] = std::abs(R[i][j]) + 1e-6f;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    if (std::abs(t[i]) > ha[i] + rb + kTouch) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const btScalar ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    const btScalar d = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    if (std::abs(d) > ra + hb[j] + kTouch) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
-      btVector3 c = A.getColumn(i).cross(B.getColumn(j));
-      if (c.length2() > 1e-10f) axes[n++] = c.normalized();
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const btScalar ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      const btScalar rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      const btScalar d = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      if (std::abs(d) > ra + rb + kTouch) return false;
     }
-  for (int k = 0; k < n; ++k) {
-    const btVector3& L = axes[k];
-    btScalar ra = 0, rb = 0;
-    for (int i = 0; i < 3; ++i) {
-      ra += ha[i] * std::abs(A.getColumn(i).dot(L));
-      rb += hb[i] * std::abs(B.getColumn(i).dot(L));
-    }
-    if (std::abs(d.dot(L)) > ra + rb + kTouch) return false;
   }
   return true;
 }
@@ -851,6 +865,8 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     hi = q.center + ext;
   }
   AabbCollector cb;
+  cb.objects.swap(nearby_);
+  cb.objects.clear();
   broadphase_->aabbTest(lo, hi, cb);
   std::vector<Collider*> out;
   for (const btCollisionObject* o : cb.objects) {
@@ -868,6 +884,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
       }
     }
   }
+  nearby_.swap(cb.objects);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

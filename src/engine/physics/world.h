@@ -104,6 +104,7 @@ class PhysicsWorld {
   };
   std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
   std::vector<Collider*> found_;    // scratch of FindTriggerPairs
+  std::vector<const btCollisionObject*> nearby_;  // scratch of Overlap
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
