@@ -19,6 +19,7 @@
 #include "game/board/spawn_point.h"
 #include "game/hud/money_system.h"
 #include "game/units/unit.h"
+#include "game/units/unit_container.h"
 
 namespace app {
 namespace {
@@ -134,9 +135,29 @@ std::vector<BoardFighter> BoardFighters() {
     f.level = u->unitLevel;
     f.canUpgrade = u->CanUpgrade();
     f.spawnPoint = u->SpawnPoint()->ID;
+    if (auto* c = u->SpawnPoint()->GetComponentInParent<UnitContainer>()) f.floor = c->floorID;
     out.push_back(f);
   }
   std::sort(out.begin(), out.end(), [](const BoardFighter& a, const BoardFighter& b) { return a.spawnPoint < b.spawnPoint; });
+  return out;
+}
+
+std::vector<FreePoint> FreePoints() {
+  std::vector<FreePoint> out;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return out;
+  for (Project::Scripts::Floor::SpawnPoint* p : engine::FindObjectsOfType<Project::Scripts::Floor::SpawnPoint>()) {
+    if (p->IsOccupied()) continue;
+    // Where a fighter's body would be on the point: the drop is judged by it.
+    const engine::Vector3 s = camera->WorldToScreenPoint(p->Position() + engine::Vector3(0, 0.2f, 0));
+    if (s.z <= 0) continue;
+    FreePoint f;
+    f.screen = {s.x, s.y};
+    f.id = p->ID;
+    if (auto* c = p->GetComponentInParent<UnitContainer>()) f.floor = c->floorID;
+    out.push_back(f);
+  }
+  std::sort(out.begin(), out.end(), [](const FreePoint& a, const FreePoint& b) { return a.id < b.id; });
   return out;
 }
 
@@ -163,6 +184,22 @@ std::string Autoplay::Describe(const std::vector<BoardFighter>& board) const {
   for (auto [type, level] : units) s += (s.empty() ? "" : " ") + KindLetter(type) + std::to_string(level);
   return s.empty() ? "-" : s;
 }
+
+namespace {
+// Where every fighter stands and how it fares: what a level that never ends
+// leaves behind, so its failure line says where the fight got stuck.
+std::string FighterStates() {
+  std::string out;
+  for (Unit* u : engine::FindObjectsOfType<Unit>()) {
+    const engine::Vector3 p = u->transform().position();
+    out += fmt::format("\n  {} {} level {}: tag {}, hp {}, section {} floor {}, at ({:.2f}, {:.2f}, {:.2f})",
+                       u->isPlayerUnit ? "player" : u->isEnemyUnit ? "enemy" : "other",
+                       KindLetter(u->characterType), u->unitLevel, u->gameObject().tag(), u->hp, u->sectionOfUnit,
+                       u->floorID, p.x, p.y, p.z);
+  }
+  return out;
+}
+}  // namespace
 
 void Autoplay::Fail(const std::string& why) {
   if (!failure_.empty()) return;
@@ -234,8 +271,9 @@ void Autoplay::AfterFrame() {
   if (!inLevel_) return;
   lastMoney_ = Money();
   if (engine_.time - levelStart_ > settings_.levelLimitSeconds) {
-    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds", current_.levelNumber,
-                     current_.scene, settings_.levelLimitSeconds));
+    const std::string fighters = FighterStates();
+    Fail(fmt::format("level {} ({}) did not end within {:.0f} game seconds{}{}", current_.levelNumber, current_.scene,
+                     settings_.levelLimitSeconds, fighters.empty() ? "" : "; the fighters:", fighters));
     return;
   }
   if (fightClickFrames_ > 0 && --fightClickFrames_ == 0) fightStart_ = engine_.time;
@@ -314,8 +352,36 @@ void Autoplay::BoardStep() {
     return true;
   };
 
+  // Each floor of the board storms its own floor of the building: a floor
+  // left empty while another holds two or more gets one of them.
+  auto spreadFloors = [&]() -> bool {
+    const std::vector<FreePoint> free = FreePoints();
+    std::map<int, int> count;
+    for (const auto& p : free) count[p.floor] += 0;
+    for (const auto& f : board) count[f.floor] += 1;
+    for (const auto& [floor, n] : count) {
+      if (n > 0) continue;
+      const BoardFighter* from = nullptr;
+      for (const auto& f : board)
+        if (count[f.floor] >= 2 && (!from || count[f.floor] > count[from->floor] ||
+                                    (count[f.floor] == count[from->floor] && f.level < from->level)))
+          from = &f;
+      if (!from) return false;
+      for (const auto& p : free) {
+        if (p.floor != floor) continue;
+        const std::pair<int, int> pair{from->spawnPoint, -p.id};
+        if (std::find(failedDrags_.begin(), failedDrags_.end(), pair) != failedDrags_.end()) continue;
+        failedDrags_.push_back(pair);  // a move is tried once on this board
+        script_->Wait(2).Drag(from->screen, p.screen, 14).Wait(kSettleFrames * 3);
+        return true;
+      }
+    }
+    return false;
+  };
+
   if (settings_.policy == Policy::Sensible) {
     if (dragPair()) return;
+    if (spreadFloors()) return;
     int melee = 0, shooting = 0;
     for (const auto& f : board) (f.type == 2 ? shooting : melee) += 1;
     // Keep a mix: the kind there is less of first, else the cheaper one.

@@ -28,6 +28,13 @@ struct BoardFighter {
   int level = 1;
   bool canUpgrade = true;
   int spawnPoint = 0;
+  int floor = 0;  // the board floor it stands on, and so the floor it storms
+};
+// A spawn point nobody stands on, where a dragged fighter would be dropped.
+struct FreePoint {
+  engine::Vector2 screen{0, 0};
+  int id = 0;
+  int floor = 0;
 };
 
 // The buttons of the active scene whose click calls `method`, usable ones first.
@@ -37,6 +44,8 @@ std::vector<ScreenButton> FindButtons(const std::string& method);
 std::optional<engine::Vector2> TapPointOf(class engine::GameObject& button);
 // The player's fighters standing on spawn points, at their screen positions.
 std::vector<BoardFighter> BoardFighters();
+// The free spawn points of the board, at their screen positions.
+std::vector<FreePoint> FreePoints();
 
 // How the bot chooses on the board.
 enum class Policy {

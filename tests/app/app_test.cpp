@@ -178,7 +178,8 @@ TEST(ShippedContentTest, EveryLevelIsLaidOutInSectionsAndFloors) {
         EXPECT_EQ(point->gameObject().name(), "SpawnPoint " + std::to_string(points)) << "numbered floor by floor";
         EXPECT_LT(point->position().x, building->transform().GetChild(0)->position().x) << "left of the entrances";
         EXPECT_NEAR(point->position().z, 0, 0.01) << "on the line the fighters advance along";
-        EXPECT_NEAR(point->position().y, height + 0.2f, 0.05f) << "on the floor it attacks";
+        // A fighter's origin stands 0.55 above its feet, on the deck's top (0.2 above the floor).
+        EXPECT_NEAR(point->position().y, height + 0.2f + 0.55f, 0.05f) << "on the floor it attacks";
       }
     }
     EXPECT_EQ(points, 4 * floors);

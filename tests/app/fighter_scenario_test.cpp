@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
@@ -18,7 +19,11 @@
 #include "engine/ui/text.h"
 #include "framework/injection/mono_di.h"
 #include "game/hud/money_system.h"
+#include "game/units/combat_system.h"
+#include "game/units/bullet.h"
 #include "game/units/health_system.h"
+#include "game/units/interact_zone_controller.h"
+#include "game/units/shooting_combat.h"
 #include "game/units/unit.h"
 
 namespace {
@@ -190,6 +195,52 @@ TEST_F(FighterScenario, ARagdollIsThrownAndComesToRestWithinTwoSeconds) {
     EXPECT_GT(lowest, -0.1f) << "it sank";
     EXPECT_LT(unit->transform().position().z, startZ - 1) << "thrown out of the line\n" << State();
   }
+}
+
+// The attack clip holds the bodies between two events; an attack cut short
+// (its target gone, the section cleared) must not leave them held for good.
+TEST_F(FighterScenario, AnAttackLeftBeforeItsLastEventLetsTheBodiesGo) {
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  RunFor(0.5f);
+  Unit* player = Fighter("Player");
+  ASSERT_NE(player, nullptr) << State();
+  auto* combat = player->GetComponent<CombatSystem>();
+  ASSERT_NE(combat, nullptr);
+  ASSERT_TRUE(combat->Animator);
+  auto* body = player->GetComponent<Rigidbody>();
+  ASSERT_FALSE(body->isKinematic()) << "dynamic in the fight";
+  combat->Animator->Play("AttackSwing");
+  e.Frame(kFrame);
+  combat->MakeRBKinematic();  // the clip's first event
+  e.Frame(kFrame);
+  EXPECT_TRUE(body->isKinematic()) << "held while the attack plays";
+  combat->Animator->Play("Idle");  // left before the second event
+  e.Frame(kFrame);
+  EXPECT_FALSE(body->isKinematic()) << "still held after the attack ended";
+}
+
+// A shot leaves from the shooter's chest along its line, whatever pose the
+// gun arm is in, and meets the enemy standing in front.
+TEST_F(FighterScenario, AShotOfTheShippedShooterHitsTheEnemyInItsLine) {
+  bus->Fire(OnStartGame{.IsGameStarted = true});
+  bus->Fire(OnOpenDoor{.DoorSector = 1, .DoorFloor = 0});  // the enemy's room opens: it becomes a target
+  RunFor(0.5f);
+  Unit* shooter = Fighter("Shooter");
+  Unit* enemy = Fighter("Enemy");
+  ASSERT_TRUE(shooter && enemy) << State();
+  shooter->GetComponent<Rigidbody>()->MovePosition({1.5f, 0.55f, 0});
+  RunFor(0.1f);
+  auto* combat = shooter->GetComponent<ShootingCombat>();
+  ASSERT_NE(combat, nullptr);
+  const int before = enemy->hp + enemy->armor;
+  combat->Attack();
+  auto bullets = e.activeScene().FindObjectsOfType<Bullet>();
+  ASSERT_EQ(bullets.size(), 1u) << "no shot: no target in the zone\n" << State();
+  const Vector3 from = bullets[0]->transform().position(), at = shooter->transform().position();
+  EXPECT_NEAR(from.z, at.z, 0.02f) << "off the fighter's line";
+  EXPECT_NEAR(from.y, at.y - 0.1f, 0.15f) << "not at the chest";
+  RunFor(0.6f);
+  EXPECT_LT(enemy->hp + enemy->armor, before) << "the shot missed\n" << State();
 }
 
 TEST_F(FighterScenario, ARoomOpeningLoosensItsEnemyAndFallingOutStillCountsAsADeath) {

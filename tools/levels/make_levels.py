@@ -19,10 +19,11 @@ import sys
 
 # One entry per level, build index 1 up. A section is a list of floors from
 # the bottom: "D" door or "W" window, then the enemies as "m2" (melee, level
-# 2) or "s1" (shooting, level 1); "c" adds a citizen. bags: money bags.
+# 2) or "s1" (shooting, level 1), "m1-" one with half the health of its
+# level; "c" adds a citizen. bags: money bags.
 LEVELS = [
     # 1: the buy and merge tutorial: one floor, one room, a fighter waiting on the board
-    dict(sections=[["D m1"]], bags=0, wall="#eddfc6", slab="#d2c9ba", roof="#adadb6", ground="#8abb6e"),
+    dict(sections=[["D m1-"]], bags=0, wall="#eddfc6", slab="#d2c9ba", roof="#adadb6", ground="#8abb6e"),
     # 2: the merge tutorial again
     dict(sections=[["D m1"]], bags=0, wall="#e9dcc2", slab="#cfc6b8", roof="#a9a9b3", ground="#86b96b"),
     # 3: a second floor and a first window
@@ -53,6 +54,7 @@ LEVELS = [
 SECTION_WIDTH = 6.0
 SPAWN_POINTS_PER_FLOOR = 4
 FLOOR_HEIGHT = 3.0
+SLAB_TOP = 0.2  # the top of a floor's slab above the floor's origin
 ENEMY_PREFABS = {"m": "prefabs/enemy_melee.json", "s": "prefabs/enemy_shooting.json"}
 CITIZEN_PREFAB = "prefabs/citizen.json"
 BAG_PREFAB = "prefabs/money_bag.json"
@@ -65,10 +67,40 @@ def box(name, pos, scale, color, collider=True):
     return {"name": name, "transform": {"position": pos, "scale": scale}, "components": comps}
 
 
+def lane(x, width):
+    """An unseen wall in front of the fighters' line: a living fighter knocked
+    sideways is kept on its floor, while the dead (and held weapons) pass it
+    and fall out of the line. Rays pass it: a tap on the board reaches the
+    fighters behind it."""
+    return {"name": "Lane", "layer": "Ignore Raycast", "transform": {"position": [x, 0.9, -0.75], "scale": [width, 1.4, 0.1]},
+            "components": [{"type": "BoxCollider"}]}
+
+
 def prefab_has(content, prefab, component):
     with open(os.path.join(content, prefab)) as f:
         root = json.load(f)
     return any(c.get("type") == component for c in root.get("components", []))
+
+
+LEVEL_CONFIGS = {"m": "configs/unit_levels_melee.json", "s": "configs/unit_levels_shooting.json"}
+
+
+def level_entry(content, kind, level):
+    with open(os.path.join(content, LEVEL_CONFIGS[kind])) as f:
+        return json.load(f)["unitCharacteristics"][level - 1]
+
+
+def feet_offset(content, prefab):
+    """How far above its feet a fighter's origin lies: the bottom of its root
+    box, which stands on the floor."""
+    with open(os.path.join(content, prefab)) as f:
+        root = json.load(f)
+    for c in root.get("components", []):
+        if c.get("type") == "BoxCollider":
+            centre = c.get("center", [0, 0, 0])[1]
+            size = c.get("size", [1, 1, 1])[1]
+            return round(size / 2 - centre, 3)
+    return 0.0
 
 
 def floor_object(content, level, s, f, layout, notes):
@@ -84,13 +116,23 @@ def floor_object(content, level, s, f, layout, notes):
             continue
         # Deeper into the room the more there are, a little apart in z.
         x = 3.6 + 1.6 * i / max(1, len(enemies) - 1) if len(enemies) > 1 else 4.2
+        level_text = w[1:].rstrip("-")
+        weak = w.endswith("-")
+        unit = {"unitLevel": int(level_text)}
+        if weak:
+            # Half the health of its level: the tutorial's first fight is the player's.
+            entry = level_entry(content, w[0], int(level_text))
+            unit.update(blockConfig=True, hp=entry["hp"] // 2, armor=entry["armor"], damage=entry["damage"],
+                        attackRange=entry["attackRange"], attackSpeed=entry["attackSpeed"],
+                        moneyReward=entry["moneyReward"])
         children.append({"prefab": path, "name": "Enemy %d" % i,
-                         "transform": {"position": [round(x, 2), 0.2, round(0.5 - 0.5 * (i % 3), 2)]},
-                         "overrides": {"": {"components": {"Unit": {"unitLevel": int(w[1:])}}}}})
+                         "transform": {"position": [round(x, 2), round(SLAB_TOP + feet_offset(content, path), 3),
+                                                    0.0]},
+                         "overrides": {"": {"components": {"Unit": unit}}}})
     if "c" in rest:
         if os.path.exists(os.path.join(content, CITIZEN_PREFAB)):
             children.append({"prefab": CITIZEN_PREFAB, "name": "Citizen",
-                             "transform": {"position": [5.3, 0.2, 1.0]}})
+                             "transform": {"position": [5.3, SLAB_TOP, 0.45]}})
         else:
             notes.add("no %s: citizens left out" % CITIZEN_PREFAB)
     obj = {"prefab": prefab, "name": "Floor %d" % f, "transform": {"position": [0, FLOOR_HEIGHT * f, 0]},
@@ -98,8 +140,8 @@ def floor_object(content, level, s, f, layout, notes):
            [{"type": "UnitContainer", "isEnemyContainer": True, "sectionOfFloor": s, "floorID": f}],
            "overrides": {"BackWall": {"components": {"MeshRenderer": {"material": {"color": level["wall"]}}}},
                          "Slab": {"components": {"MeshRenderer": {"material": {"color": level["slab"]}}}}}}
-    if children:
-        obj["children"] = children
+    children.append(lane(3.1, 5.8))
+    obj["children"] = children
     return obj
 
 
@@ -138,7 +180,7 @@ def bags(content, level, notes):
         return None
     width = SECTION_WIDTH * len(level["sections"])
     kids = [{"prefab": BAG_PREFAB, "name": "Bag %d" % i,
-             "transform": {"position": [round(width * (i + 0.6) / (level["bags"] + 0.2), 2), 0.2, -1]}}
+             "transform": {"position": [round(width * (i + 0.6) / (level["bags"] + 0.2), 2), 0.2, -0.3]}}
             for i in range(level["bags"])]
     return {"name": "Pickups", "components": [{"type": "MoneyBagManager"}], "children": kids}
 
@@ -166,6 +208,7 @@ def board_floors(board, floors):
             kids.append(c)
         if f > 0:
             kids.append(box("Rail", [-3.2, 0.35, 1.45], [6.4, 0.7, 0.1], "#a08a60", collider=False))
+        kids = [c for c in kids if c.get("name") != "Lane"] + [lane(-3.2, 6.4)]
         floor["children"] = kids
         out.append(floor)
     return out

@@ -67,6 +67,9 @@ void UnitPopUpController::OnMerge(const ::OnMerge& data) {
 }
 
 void UnitPopUpController::DisablePopUp() {
+  // A second tap while the panel closes would restart the closing from its
+  // overshoot and grow the panel each time.
+  if (!_open) return;
   SetInPopUp(false);
   _open = false;
   if (backgroundFade) FadeImage(*backgroundFade, 0, 0.8f);

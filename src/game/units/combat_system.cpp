@@ -44,6 +44,8 @@ HealthSystem* CombatSystem::HealthOf(engine::Collider& c) {
 }
 
 void CombatSystem::Update() {
+  if (_heldByAttack && (!Animator || Animator->GetCurrentAnimatorStateInfo().shortNameHash != _heldState))
+    MakeRBnonKinematic();
   std::vector<engine::Collider*> zone;
   if (InteractZoneController) zone = InteractZoneController->AttackColliders();
 
@@ -110,11 +112,14 @@ int CombatSystem::GetRandomExcept(int min, int max, int exceptValue) {
 }
 
 void CombatSystem::MakeRBKinematic() {
+  _heldByAttack = true;
+  _heldState = Animator ? Animator->GetCurrentAnimatorStateInfo().shortNameHash : 0;
   for (const auto& rb : _allRb)
     if (rb) rb->isKinematic(true);
 }
 
 void CombatSystem::MakeRBnonKinematic() {
+  _heldByAttack = false;
   // The last body keeps its state, as the physics controller's switch does.
   for (std::size_t i = 0; i + 1 < _allRb.size(); ++i)
     if (_allRb[i]) _allRb[i]->isKinematic(false);

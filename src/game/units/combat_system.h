@@ -65,6 +65,10 @@ class CombatSystem : public Template::Scripts::DI::InjectedMono {
   static HealthSystem* HealthOf(engine::Collider& c);
 
   bool _dialogShowed = false;
+  // The attack clip holds the bodies still between its two events; a state
+  // left before the second one would leave them held for good.
+  bool _heldByAttack = false;
+  int _heldState = 0;
   engine::Ref<engine::Collider> _enemyCollider;
   engine::Ref<HealthSystem> _enemyColliderHp;
   int _exceptionValue = 0;

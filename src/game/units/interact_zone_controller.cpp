@@ -2,8 +2,19 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/physics.h"
+#include "game/units/health_system.h"
 
 namespace {
+// Fighters and panes share the mask with the building itself (walls, slabs,
+// door panels): only what can take damage is someone to fight or approach,
+// else a fighter beside a wall would strike it for good.
+std::vector<engine::Collider*> Damageable(std::vector<engine::Collider*> found) {
+  std::erase_if(found, [](engine::Collider* c) {
+    return !c->GetComponent<HealthSystem>() && !c->GetComponentInParent<HealthSystem>();
+  });
+  return found;
+}
+
 engine::Vector3 Ahead(const engine::Vector3& offset, float side) {
   return {side * (1 + offset.x), offset.y, offset.z};
 }
@@ -36,8 +47,8 @@ void InteractZoneController::Start() {
 }
 
 std::vector<engine::Collider*> InteractZoneController::AttackColliders() const {
-  return engine::Physics::OverlapBox(transform().position() + _gizmosOffsetAttack, GizmosRangeToAttack(),
-                                     engine::Quaternion(1, 0, 0, 0), layerToAttack);
+  return Damageable(engine::Physics::OverlapBox(transform().position() + _gizmosOffsetAttack, GizmosRangeToAttack(),
+                                                engine::Quaternion(1, 0, 0, 0), layerToAttack));
 }
 
 std::vector<engine::Collider*> InteractZoneController::StopColliders() const {
@@ -45,6 +56,6 @@ std::vector<engine::Collider*> InteractZoneController::StopColliders() const {
 }
 
 std::vector<engine::Collider*> InteractZoneController::MoveToEnemyColliders() const {
-  return engine::Physics::OverlapBox(transform().position() + _gizmosOffsetMove, GizmosRangeToMoveToEnemy(),
-                                     engine::Quaternion(1, 0, 0, 0), layerToAttack);
+  return Damageable(engine::Physics::OverlapBox(transform().position() + _gizmosOffsetMove, GizmosRangeToMoveToEnemy(),
+                                                engine::Quaternion(1, 0, 0, 0), layerToAttack));
 }

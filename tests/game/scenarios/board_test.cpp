@@ -241,8 +241,14 @@ TEST_F(BoardScene, TheFirstMergeOfAKindAndLevelOpensThePopUpOnceInTheGamesLife) 
   EXPECT_NE(Point(4)->Unit(), nullptr) << Board();
   EXPECT_EQ(Point(3)->Unit()->unitLevel, 1) << Board();
 
+  // A second tap while the panel closes changes nothing: it does not restart
+  // the closing from its overshoot (the panel grew with each tap).
   Tap("Canvas/NewUnitPopUp/View/CollectPanel/Collect");
-  Play(1.0f);
+  Play(0.2f);
+  Tap("Canvas/NewUnitPopUp/View/CollectPanel/Collect");
+  Play(0.6f);  // the first closing's 0.8 s are over; a restarted one would not be
+  EXPECT_FALSE(At("Canvas/NewUnitPopUp/View")->activeSelf()) << "the second tap restarted the closing";
+  Play(0.4f);
   EXPECT_FALSE(merge->isInPopUp);
   EXPECT_FALSE(At("Canvas/NewUnitPopUp/View")->activeSelf());
 

@@ -13,6 +13,7 @@
 #include "game/building/window_controller.h"
 #include "game/units/combat_system.h"
 #include "game/units/hop_rules.h"
+#include "game/units/health_system.h"
 #include "game/units/interact_zone_controller.h"
 #include "game/units/melee_combat.h"
 #include "game/units/unit.h"
@@ -61,6 +62,7 @@ class AssaultPartsTest : public testing_support::SceneTest {
     go->transform().position(at);
     auto* c = go->AddComponent<SphereCollider>();
     c->radius(0.1f);
+    go->AddComponent<HealthSystem>();  // something to fight: a fighter or a pane
     return c;
   }
 };
@@ -94,10 +96,15 @@ TEST_F(AssaultPartsTest, TheAttackZoneAnswersInTheWorldsOrderAndFollowsTheFighte
     near = Target(s, "Near", {1.1f, 0, 0});
     hidden = Target(s, "Hidden", {1.5f, 0, 0});
     hidden->gameObject().layer(LayerMask::NameToLayer("Ignore Raycast"));
+    // A wall or a door panel on the fighters' layer takes no damage: no one to strike.
+    GameObject* wall = s.CreateGameObject("Wall");
+    wall->layer(kEnemyLayer);
+    wall->transform().position({1.3f, 0, 0});
+    wall->AddComponent<BoxCollider>()->size({0.1f, 1, 1});
   });
   Frames(1);
   auto found = player->AttackColliders();
-  ASSERT_EQ(found.size(), 2u) << "a closed room's fighter is on a layer the zone leaves out";
+  ASSERT_EQ(found.size(), 2u) << "a closed room's fighter is on a layer the zone leaves out, and a wall is no one";
   EXPECT_EQ(found[0], far) << "no sorting by distance";
   EXPECT_EQ(found[1], near);
   player->transform().position({-5, 0, 0});
