@@ -274,7 +274,10 @@ class Rigidbody : public BuiltinBehaviour {
   bool shapeDirty_ = true;
   Vector3 lastPos_{};  // the transform's pose as it read after the last write-back
   Quaternion lastRot_{0, 0, 0, 0};
-  std::uint64_t pulledPose_ = ~std::uint64_t{0};  // the transform's version after the last write-back
+  // After the last write-back: the transform's version and the pose Bullet gave.
+  std::uint64_t pulledPose_ = ~std::uint64_t{0};
+  Vector3 pulledPos_{};
+  Quaternion pulledRot_{0, 0, 0, 0};
   int addedLayer_ = 0;
 };
 

@@ -471,14 +471,11 @@ void PhysicsWorld::PushStandalone() {
 
 void PhysicsWorld::PullPoses() {
   // Parents first: a body below another body's object is placed after the
-  // parent moved it. Every dynamic body is written (a resting child under a
-  // moving parent stays where Bullet has it).
+  // parent moved it, so a resting child under a moving parent is written too
+  // and stays where Bullet has it.
   pull_.clear();
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
-    // A sleeping body whose object nothing moved since the last write is
-    // where Bullet has it already.
-    if (!b->body_->isActive() && b->transform().poseVersion() == b->pulledPose_) continue;
     int depth = 0;
     for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
     pull_.push_back({depth, b});
@@ -487,8 +484,15 @@ void PhysicsWorld::PullPoses() {
   for (auto& [depth, b] : pull_) {
     const btTransform& pose = b->body_->getWorldTransform();
     Transform& t = b->transform();
-    t.position(FromBt(pose.getOrigin()));
-    t.rotation(FromBt(pose.getRotation()));
+    // Neither Bullet, the game nor a parent written above moved it since the
+    // last write (a body at rest): its object is where Bullet has it.
+    if (t.poseVersion() == b->pulledPose_ && FromBt(pose.getOrigin()) == b->pulledPos_ &&
+        FromBt(pose.getRotation()) == b->pulledRot_)
+      continue;
+    b->pulledPos_ = FromBt(pose.getOrigin());
+    b->pulledRot_ = FromBt(pose.getRotation());
+    t.position(b->pulledPos_);
+    t.rotation(b->pulledRot_);
   }
   for (auto& [depth, b] : pull_) {
     b->lastPos_ = b->transform().position();

@@ -838,3 +838,27 @@ TEST_F(PhysicsTest, StaticCollidersSeeEveryChangeAfterJoining) {
   }
   Physics::IgnoreLayerCollision(kLoose, 0, false);
 }
+
+// A body that falls asleep in the step it last moved still hands that last
+// pose to its object, and an object at rest keeps it.
+TEST_F(PhysicsTest, ABodyThatFallsAsleepLeavesItsObjectWhereItLies) {
+  GameObject* box = nullptr;
+  Load([&](Scene&) {
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+    box = Box("Box", {0, 0.6f, 0}, Vector3(1), true);
+  });
+  auto* rb = box->GetComponent<Rigidbody>();
+  rb->AddTorque({0, 2, 0}, ForceMode::VelocityChange);
+  int frames = 0;
+  while (!rb->IsSleeping() && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(rb->IsSleeping()) << "still awake after 10 s";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(glm::length(box->transform().position() - rb->position()), 0, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(box->transform().rotation(), rb->rotation())), 1, 1e-5f);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
+    Frames(30);
+  }
+}
