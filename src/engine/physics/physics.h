@@ -105,7 +105,8 @@ class Collider : public BuiltinBehaviour {
   Vector3 center_{0, 0, 0};
   std::shared_ptr<PhysicsWorld> world_;
   Watch watch_;
-  bool queued_ = false;  // on the world's list of colliders to look at
+  bool queued_ = false;        // on the world's list of colliders to look at
+  bool attachQueued_ = false;  // on its list of colliders whose body may have changed
   Rigidbody* attached_ = nullptr;
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> standalone_;  // static or trigger

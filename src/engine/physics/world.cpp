@@ -103,7 +103,13 @@ void PhysicsWorld::AddCollider(Collider& c) {
   colliders_.push_back(&c);
   c.transform().AddListener(c.watch_);
   if (!c.queued_) Queue(c);
-  attachmentsDirty_ = true;
+  Reattach(c);
+}
+
+void PhysicsWorld::Reattach(Collider& c) {
+  if (c.attachQueued_) return;
+  c.attachQueued_ = true;
+  attach_.push_back(&c);
 }
 
 void PhysicsWorld::Queue(Collider& c) {
@@ -119,6 +125,10 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
   if (c.queued_) {
     pending_.erase(std::find(pending_.begin(), pending_.end(), &c));
     c.queued_ = false;
+  }
+  if (c.attachQueued_) {
+    attach_.erase(std::find(attach_.begin(), attach_.end(), &c));
+    c.attachQueued_ = false;
   }
   if (deliver)
     DeliverExitsOf(c);
@@ -151,14 +161,15 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
   }
   c.attached_ = nullptr;
   c.childIndex_ = -1;
-  attachmentsDirty_ = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
   if (std::find(bodies_.begin(), bodies_.end(), &b) != bodies_.end()) return;
   bodies_.push_back(&b);
   b.shapeDirty_ = true;
-  attachmentsDirty_ = true;
+  // The colliders below it may move into it.
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->world_.get() == this && c->watch_.watched()) Reattach(*c);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -174,15 +185,18 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
       if (j->other_ == &b) j->other_ = nullptr;
     }
   if (b.inWorld_) ExtractBody(b);
+  // Its colliders (and the triggers riding on it) look for a body above.
   for (Collider* c : b.colliders_) {
     c->attached_ = nullptr;
     c->childIndex_ = -1;
+    Reattach(*c);
   }
-  // Triggers riding on this body lose it too.
   for (Collider* c : colliders_)
-    if (c->attached_ == &b) c->attached_ = nullptr;
+    if (c->attached_ == &b) {
+      c->attached_ = nullptr;
+      Reattach(*c);
+    }
   b.colliders_.clear();
-  attachmentsDirty_ = true;
 }
 
 void PhysicsWorld::AddJoint(Joint& j) {
@@ -257,7 +271,7 @@ void PhysicsWorld::SyncColliderShape(Collider& c) {
       scale == c.builtScale_)
     return;
   const bool shapeChanged = !c.hasShape_ || key != c.builtKey_ || scale != c.builtScale_;
-  if (c.isTrigger_ != c.builtTrigger_) attachmentsDirty_ = true;
+  if (c.isTrigger_ != c.builtTrigger_) Reattach(c);
   if (c.attached_ && c.childIndex_ >= 0) c.attached_->shapeDirty_ = true;
   const bool wasIn = c.inWorld_;
   if (wasIn) ExtractStandalone(c);
@@ -272,33 +286,49 @@ void PhysicsWorld::SyncColliderShape(Collider& c) {
   if (wasIn) InsertStandalone(c);
 }
 
+Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (const auto& comp : t->gameObject().components())
+      if (auto* r = dynamic_cast<Rigidbody*>(comp.get()))
+        if (r->world_.get() == this && std::find(bodies_.begin(), bodies_.end(), r) != bodies_.end()) return r;
+  return nullptr;
+}
+
 void PhysicsWorld::RebuildAttachments() {
-  attachmentsDirty_ = false;
-  std::unordered_map<Rigidbody*, std::vector<Collider*>> solid;
-  for (Collider* c : colliders_) {
-    Rigidbody* body = nullptr;
-    for (Transform* t = &c->transform(); t && !body; t = t->parent())
-      for (Rigidbody* r : t->gameObject().GetComponents<Rigidbody>())
-        if (r->world_.get() == this && std::find(bodies_.begin(), bodies_.end(), r) != bodies_.end()) {
-          body = r;
-          break;
-        }
+  // Only the queued colliders: a bullet joining a level looks at itself, not
+  // at every wall.
+  std::vector<Collider*> queued;
+  queued.swap(attach_);
+  for (Collider* c : queued) {
+    c->attachQueued_ = false;
+    Rigidbody* body = BodyOf(*c);
+    const bool solid = body && !c->isTrigger_;
+    if (Rigidbody* old = c->attached_) {
+      auto& v = old->colliders_;
+      auto at = std::find(v.begin(), v.end(), c);
+      if (at != v.end() && (old != body || !solid)) {
+        v.erase(at);
+        old->shapeDirty_ = true;
+      }
+    }
     c->attached_ = body;
-    if (c->isTrigger_ || !body) {
+    if (!solid) {
       c->childIndex_ = -1;
       InsertStandalone(*c);
-    } else {
-      ExtractStandalone(*c);
-      solid[body].push_back(c);
+      continue;
+    }
+    ExtractStandalone(*c);
+    auto& v = body->colliders_;
+    if (std::find(v.begin(), v.end(), c) == v.end()) {
+      // In the order they joined, as the compound's children.
+      v.insert(std::upper_bound(v.begin(), v.end(), c,
+                                [](const Collider* x, const Collider* y) { return x->order_ < y->order_; }),
+               c);
+      body->shapeDirty_ = true;
     }
   }
-  for (Rigidbody* b : bodies_) {
-    auto& now = solid[b];
-    if (now != b->colliders_ || !b->body_) {
-      b->colliders_ = now;
-      b->shapeDirty_ = true;
-    }
-  }
+  attach_.swap(queued);  // keeps the capacity
+  attach_.clear();
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
@@ -381,7 +411,7 @@ void PhysicsWorld::Sync(bool force) {
       }
   }
   for (std::size_t i = 0; i < pending_.size(); ++i) SyncColliderShape(*pending_[i]);
-  if (attachmentsDirty_) RebuildAttachments();
+  if (!attach_.empty()) RebuildAttachments();
   for (Rigidbody* b : bodies_)
     if (b->shapeDirty_ || !b->body_) RebuildBody(*b);
   PushPoses();

@@ -86,7 +86,10 @@ class PhysicsWorld {
   using Contacts = std::vector<Contact>;
   bool HasContact(const PairKey& key) const;
 
+  // Finds the body of each collider queued by Reattach.
   void RebuildAttachments();
+  void Reattach(Collider& c);
+  Rigidbody* BodyOf(const Collider& c) const;
   void RebuildBody(Rigidbody& b);
   void InsertBody(Rigidbody& b);
   void ExtractBody(Rigidbody& b);
@@ -125,7 +128,7 @@ class PhysicsWorld {
   std::vector<Rigidbody*> bodies_;
   std::vector<Joint*> joints_;
   std::uint64_t nextOrder_ = 1;
-  bool attachmentsDirty_ = true;
+  std::vector<Collider*> attach_;  // colliders whose body may have changed
   bool frameSynced_ = false;
   Contacts contacts_;
   Contacts now_;  // scratch of DeliverTriggers
