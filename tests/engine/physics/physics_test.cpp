@@ -862,3 +862,42 @@ TEST_F(PhysicsTest, ABodyThatFallsAsleepLeavesItsObjectWhereItLies) {
     Frames(30);
   }
 }
+
+// A collider belongs to the nearest body above it, through every change of
+// the bodies and colliders around it.
+TEST_F(PhysicsTest, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
+  GameObject *outer = nullptr, *inner = nullptr, *hand = nullptr;
+  Load([&](Scene&) {
+    outer = Box("Outer", {0, 5, 0}, Vector3(1), true, true);
+    inner = GameObject::Create("Inner");
+    inner->transform().SetParent(&outer->transform());
+    hand = Box("Hand", {2, 5, 0}, Vector3(0.5f));
+    hand->transform().SetParent(&inner->transform());
+  });
+  auto* handBox = hand->GetComponent<BoxCollider>();
+  auto* outerBody = outer->GetComponent<Rigidbody>();
+  auto bodyOfHand = [&] {
+    Frames(1);
+    auto found = Physics::OverlapSphere({2, 5, 0}, 0.3f);
+    return found.size() == 1 && found[0] == handBox ? handBox->attachedRigidbody()
+                                                   : reinterpret_cast<Rigidbody*>(-1);
+  };
+  EXPECT_EQ(bodyOfHand(), outerBody);
+  auto* innerBody = inner->AddComponent<Rigidbody>();
+  innerBody->isKinematic(true);
+  EXPECT_EQ(bodyOfHand(), innerBody) << "the nearer body takes it";
+  innerBody->enabled(false);
+  EXPECT_EQ(bodyOfHand(), outerBody) << "back to the outer body";
+  outerBody->enabled(false);
+  EXPECT_EQ(bodyOfHand(), nullptr) << "static now";
+  handBox->isTrigger(true);
+  outerBody->enabled(true);
+  EXPECT_EQ(bodyOfHand(), outerBody) << "a trigger rides the body";
+  handBox->isTrigger(false);
+  EXPECT_EQ(bodyOfHand(), outerBody) << "and joins its compound";
+  // The compound holds it: the hand moves with the body.
+  outer->transform().position({0, 8, 0});
+  Frames(1);
+  EXPECT_TRUE(Physics::OverlapSphere({2, 5, 0}, 0.3f).empty());
+  EXPECT_EQ(Physics::OverlapSphere({2, 8, 0}, 0.3f).size(), 1u);
+}
