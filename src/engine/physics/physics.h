@@ -123,6 +123,10 @@ class Collider : public BuiltinBehaviour {
   std::uint64_t childBodyPose_ = ~std::uint64_t{0};
   int addedLayer_ = 0;
   std::uint64_t order_ = 0;  // registration order: stable result order
+  // A trigger's last overlap test, kept while nothing near it moved or changed.
+  std::vector<Collider*> touching_;
+  std::uint64_t touchingEpoch_ = ~std::uint64_t{0};
+  std::uint64_t movedPass_ = 0;  // the trigger pass in which its pose last changed
 };
 
 class BoxCollider : public Collider {
@@ -279,6 +283,11 @@ class Rigidbody : public BuiltinBehaviour {
   std::uint64_t pulledPose_ = ~std::uint64_t{0};
   Vector3 pulledPos_{};
   Quaternion pulledRot_{0, 0, 0, 0};
+  // The pose at the last trigger pass, and whether it moved since.
+  Vector3 passPos_{};
+  Quaternion passRot_{0, 0, 0, 0};
+  bool shapeMoved_ = true;
+  bool movedThisPass_ = true;
   int addedLayer_ = 0;
 };
 

@@ -121,6 +121,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
   auto it = std::find(colliders_.begin(), colliders_.end(), &c);
   if (it == colliders_.end()) return;
   colliders_.erase(it);
+  ++epoch_;
   Transform::RemoveListener(c.watch_);
   if (c.queued_) {
     pending_.erase(std::find(pending_.begin(), pending_.end(), &c));
@@ -218,6 +219,7 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
 
 void PhysicsWorld::InsertBody(Rigidbody& b) {
   if (b.inWorld_ || !b.body_) return;
+  ++epoch_;
   b.addedLayer_ = b.gameObject().layer();
   b.body_->setUserIndex2(b.addedLayer_);
   world_->addRigidBody(b.body_.get(), 1, -1);
@@ -227,12 +229,14 @@ void PhysicsWorld::InsertBody(Rigidbody& b) {
 
 void PhysicsWorld::ExtractBody(Rigidbody& b) {
   if (!b.inWorld_) return;
+  ++epoch_;
   world_->removeRigidBody(b.body_.get());
   b.inWorld_ = false;
 }
 
 void PhysicsWorld::InsertStandalone(Collider& c) {
   if (c.inWorld_ || !c.hasShape_) return;
+  ++epoch_;
   if (!c.standalone_) {
     c.standalone_ = std::make_unique<btCollisionObject>();
     c.standalone_->setUserPointer(&c);
@@ -258,6 +262,7 @@ void PhysicsWorld::InsertStandalone(Collider& c) {
 
 void PhysicsWorld::ExtractStandalone(Collider& c) {
   if (!c.inWorld_) return;
+  ++epoch_;
   world_->removeCollisionObject(c.standalone_.get());
   c.inWorld_ = false;
   if (auto it = std::find(triggers_.begin(), triggers_.end(), &c); it != triggers_.end()) triggers_.erase(it);
@@ -333,6 +338,7 @@ void PhysicsWorld::RebuildAttachments() {
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.shapeDirty_ = false;
+  b.shapeMoved_ = true;
   const bool wasIn = b.inWorld_;
   ExtractBody(b);
   const Transform& t = b.transform();
@@ -402,6 +408,7 @@ void PhysicsWorld::Sync(bool force) {
   frameSynced_ = true;
   if (matrixSeen_ != matrixGeneration) {
     matrixSeen_ = matrixGeneration;
+    ++epoch_;
     for (Rigidbody* b : bodies_)
       if (b->inWorld_) b->addedLayer_ = -1;
     for (Collider* c : colliders_)
@@ -471,6 +478,7 @@ void PhysicsWorld::PushPoses() {
         changed = true;
       }
       if (changed) {
+        b->shapeMoved_ = true;
         b->compound_->recalculateLocalAabb();
         world_->updateSingleAabb(&body);
       }
@@ -494,6 +502,8 @@ void PhysicsWorld::PushStandalone() {
     if (p == c->lastPos_ && q == c->lastRot_) continue;
     c->lastPos_ = p;
     c->lastRot_ = q;
+    c->movedPass_ = pass_;
+    if (!c->isTrigger_) ++epoch_;  // a static collider moved: every trigger tests again
     c->standalone_->setWorldTransform(Pose(p, q));
     world_->updateSingleAabb(c->standalone_.get());
   }
@@ -608,13 +618,43 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   // A pair needs a body, so a trigger of no body is tested only where some
   // body's bounds reach it: the queries below find nothing else to keep.
   bodyBounds_.clear();
+  movedBounds_.clear();
   btScalar widest = 0;
-  for (const Rigidbody* b : bodies_)
-    if (b->inWorld_ && !b->colliders_.empty())
-      if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
-        bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
-        widest = std::max(widest, h->m_aabbMax.x() - h->m_aabbMin.x());
-      }
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    const btTransform& pose = b->body_->getWorldTransform();
+    const Vector3 p = FromBt(pose.getOrigin());
+    const Quaternion q = FromBt(pose.getRotation());
+    b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
+    b->shapeMoved_ = false;
+    b->passPos_ = p;
+    b->passRot_ = q;
+    if (b->colliders_.empty()) continue;
+    if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
+      bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+      widest = std::max(widest, h->m_aabbMax.x() - h->m_aabbMin.x());
+      if (b->movedThisPass_) movedBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+    }
+  }
+  for (Collider* t : triggers_)
+    if (t->movedPass_ == pass_) {
+      btVector3 lo, hi;
+      t->shape_->getAabb(t->standalone_->getWorldTransform(), lo, hi);
+      movedBounds_.push_back({lo, hi});
+    }
+  // A trigger's last test stands while nothing joined, left or changed, it
+  // did not move, nothing that moved reaches it and nothing it touched moved.
+  auto unchanged = [&](const Collider& t) {
+    if (t.touchingEpoch_ != epoch_ || t.movedPass_ == pass_) return false;
+    if (t.attached_ && t.attached_->movedThisPass_) return false;
+    btVector3 lo, hi;
+    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+    for (const Bounds& m : movedBounds_)
+      if (TestAabbAgainstAabb2(lo, hi, m.lo, m.hi)) return false;
+    for (const Collider* o : t.touching_)
+      if (o->movedPass_ == pass_ || (o->attached_ && o->attached_->movedThisPass_)) return false;
+    return true;
+  };
   std::sort(bodyBounds_.begin(), bodyBounds_.end(),
             [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
   auto nearBody = [&](const Collider& t) {
@@ -629,12 +669,15 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   };
   for (Collider* t : triggers_) {
     if (!t->attached_ && !nearBody(*t)) continue;
-    if (!TouchingTrigger(*t, found_)) {
-      ContactCollector cb(t->standalone_.get());
-      world_->contactTest(t->standalone_.get(), cb);
-      found_ = std::move(cb.found);
+    if (!unchanged(*t)) {
+      if (!TouchingTrigger(*t, t->touching_)) {
+        ContactCollector cb(t->standalone_.get());
+        world_->contactTest(t->standalone_.get(), cb);
+        t->touching_ = std::move(cb.found);
+      }
+      t->touchingEpoch_ = epoch_;
     }
-    for (Collider* o : found_) {
+    for (Collider* o : t->touching_) {
       if (o == t || !o->participating() || o->world_.get() != this) continue;
       // Reported only when a body takes part, and never within one body.
       if (!t->attached_ && !o->attached_) continue;
@@ -645,6 +688,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       out.push_back({PairKey{a->order_, b->order_}, Pair{a, b}});
     }
   }
+  ++pass_;
   std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
   out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
             out.end());

@@ -106,6 +106,11 @@ class PhysicsWorld {
     btVector3 lo, hi;
   };
   std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
+  std::vector<Bounds> movedBounds_;  // what moved since the last pass (scratch)
+  // Bumped when anything joins, leaves or changes shape in Bullet's world:
+  // every trigger tests again.
+  std::uint64_t epoch_ = 0;
+  std::uint64_t pass_ = 1;  // trigger passes so far
   std::vector<Collider*> found_;    // scratch of FindTriggerPairs
   std::vector<const btCollisionObject*> nearby_;  // scratch of Overlap
   void DeliverTriggers();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -900,4 +901,59 @@ TEST_F(PhysicsTest, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
   Frames(1);
   EXPECT_TRUE(Physics::OverlapSphere({2, 5, 0}, 0.3f).empty());
   EXPECT_EQ(Physics::OverlapSphere({2, 8, 0}, 0.3f).size(), 1u);
+}
+
+// A trigger at rest keeps its last contacts without testing again; each
+// change near it must still be seen, however long it rested before.
+TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& door, GameObject& wall, GameObject& walker)> change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"wall moved away", [](GameObject&, GameObject& w, GameObject&) { w.transform().position({9, 0, 0}); },
+       "Door:Exit:Wall"},
+      {"wall's centre moved away",
+       [](GameObject&, GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->center({8, 0, 0}); },
+       "Door:Exit:Wall"},
+      {"wall's parent moved away",
+       [](GameObject&, GameObject& w, GameObject&) { w.transform().parent()->position({0, 9, 0}); },
+       "Door:Exit:Wall"},
+      {"a post joins", [](GameObject&, GameObject&, GameObject&) { Box("Post", {-0.5f, 0, 0}, Vector3(0.5f)); },
+       "Door:Enter:Post"},
+      {"a still wall moves in",
+       [](GameObject&, GameObject&, GameObject&) { GameObject::Find("Far wall")->transform().position({0, 0, -0.5f}); },
+       "Door:Enter:Far wall"},
+      {"a body walks in", [](GameObject&, GameObject&, GameObject& k) { k.transform().position({0, 0, 0.5f}); },
+       "Door:Enter:Walker"},
+      {"the door moves off", [](GameObject& d, GameObject&, GameObject&) { d.transform().position({0, 0, 20}); },
+       "Door:Exit:Wall"},
+      {"the door grows to the walker",
+       [](GameObject& d, GameObject&, GameObject&) { d.GetComponent<BoxCollider>()->size({12, 2, 2}); },
+       "Door:Enter:Walker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *door = nullptr, *wall = nullptr, *walker = nullptr;
+    Load([&](Scene&) {
+      door = Box("Door", {0, 0, 0}, Vector3(2), true, true, true);
+      door->AddComponent<TriggerLog>();
+      GameObject* frame = GameObject::Create("Frame");
+      wall = Box("Wall", {0.5f, 0, 0});
+      wall->transform().SetParent(&frame->transform());
+      walker = Box("Walker", {5, 0, 0}, Vector3(0.5f), true, true);
+      Box("Far wall", {-6, 0, 0});
+    });
+    Take();  // the last case's scene going
+    Frames(10);  // long at rest
+    auto before = Take();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), "Door:Enter:Wall");
+    EXPECT_EQ(before.back(), "Door:Stay:Wall");
+    c.change(*door, *wall, *walker);
+    Frames(2);
+    const auto after = Take();
+    EXPECT_NE(std::find(after.begin(), after.end(), c.expected), after.end()) << testing::PrintToString(after);
+  }
 }
