@@ -28,10 +28,16 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--levels", type=int, default=200)
+    ap.add_argument("--weak", action="store_true", help="the weak policy: levels lost and played again")
+    ap.add_argument("--scene", type=int, help="start on this build index")
     ap.add_argument("--binary", default=os.path.join(here, "..", "build", "release", "src", "app", "breachline"))
     args = ap.parse_args()
     data = tempfile.mkdtemp(prefix="breachline-figures-")
     cmd = [args.binary, "--headless", "--autoplay", "--levels", str(args.levels), "--data-dir", data]
+    if args.weak:
+        cmd.append("--weak")
+    if args.scene is not None:
+        cmd += ["--scene", str(args.scene)]
     if shutil.which("taskset"):
         cmd = ["taskset", "-c", "0"] + cmd
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, text=True)

@@ -18,6 +18,8 @@
 #include "engine/ui/text.h"
 #include "game/board/spawn_point.h"
 #include "game/hud/money_system.h"
+#include "game/building/door_controller.h"
+#include "game/building/window_controller.h"
 #include "game/units/unit.h"
 #include "game/units/unit_container.h"
 
@@ -197,6 +199,13 @@ std::string FighterStates() {
                        KindLetter(u->characterType), u->unitLevel, u->gameObject().tag(), u->hp, u->sectionOfUnit,
                        u->floorID, p.x, p.y, p.z);
   }
+  // And the entrances: a fight stuck at a closed one shows here.
+  for (DoorController* d : engine::FindObjectsOfType<DoorController>())
+    out += fmt::format("\n  door of section {} floor {}: {}", d->doorSector, d->doorFloor,
+                       d->isOpen() ? "open" : d->isInteracted() ? "opening" : "closed");
+  for (WindowController* w : engine::FindObjectsOfType<WindowController>())
+    out += fmt::format("\n  window of section {} floor {}: {}", w->sectorId, w->windowId,
+                       w->isBroken() ? "broken" : w->isOpen() ? "open, glass standing" : "closed");
   return out;
 }
 }  // namespace
@@ -253,11 +262,24 @@ void Autoplay::EndLevel(bool won) {
     out_ << "level " << current_.levelNumber << " scene " << current_.buildIndex << " (" << current_.scene << "): "
          << (won ? "won" : "lost") << " in " << fmt::format("{:.1f}", current_.fightSeconds) << " s, money "
          << current_.moneyBefore << " -> " << current_.moneyAfter << ", board " << current_.board << std::endl;
-  if (settings_.levels >= 0 && static_cast<int>(results_.size()) >= settings_.levels) finished_ = true;
+  if (settings_.levels >= 0 && static_cast<int>(results_.size()) >= settings_.levels) {
+    // A won level counts with its next button pressed: the run ends once the
+    // press has landed and the next level is loaded (its progress saved).
+    if (won) {
+      finishAtLoad_ = engine_.sceneLoadCount();
+      finishWait_ = 0;
+    } else {
+      finished_ = true;
+    }
+  }
 }
 
 void Autoplay::AfterFrame() {
   if (finished_) return;
+  if (finishAtLoad_ >= 0) {
+    if (engine_.sceneLoadCount() != finishAtLoad_ || ++finishWait_ > 600) finished_ = true;
+    return;
+  }
   const auto& entries = log_.entries();
   for (; logSeen_ < entries.size(); ++logSeen_)
     if (entries[logSeen_].level == engine::LogLevel::Error) {

@@ -115,6 +115,8 @@ class Autoplay {
   int boughtThisBoard_ = 0;
   bool pendingDrag_ = false;
   std::pair<int, int> pendingDragPair_{0, 0};
+  long long finishAtLoad_ = -1;  // the scene loads counted when the last level was won
+  int finishWait_ = 0;
   std::vector<std::pair<int, int>> failedDrags_;  // by spawn points, on this board
   int idleFrames_ = 0;
   int fightClickFrames_ = 0;

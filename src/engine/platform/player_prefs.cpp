@@ -1,5 +1,6 @@
 #include "engine/platform/player_prefs.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <bit>
@@ -484,8 +485,19 @@ std::filesystem::path PlayerPrefs::FilePath() {
 std::filesystem::path PlayerPrefs::DefaultDataFolder() {
   // XDG: a relative $XDG_DATA_HOME is to be ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "breachline";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "breachline";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
+  if (home.empty()) {
+    // Without $HOME the account's own home, so a run from another folder or
+    // with a stripped environment still finds the player's progress.
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  if (!home.empty()) return std::filesystem::path(home) / ".local" / "share" / "breachline";
   return std::filesystem::path(".") / "breachline";
 }
 std::string PlayerPrefs::CheckFile(const std::filesystem::path& file) {

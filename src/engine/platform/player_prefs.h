@@ -48,7 +48,8 @@ class PlayerPrefs {
   static std::vector<Entry> Entries();
 
   // The data folder: set by --data-dir; by default $XDG_DATA_HOME/breachline,
-  // or ~/.local/share/breachline. Pending changes go to the old folder first.
+  // or ~/.local/share/breachline (a relative $XDG_DATA_HOME or $HOME is ignored;
+  // without $HOME, the account's home). Pending changes go to the old folder first.
   static void SetDataFolder(const std::filesystem::path& folder);
   static std::filesystem::path DataFolder();
   static std::filesystem::path FilePath();

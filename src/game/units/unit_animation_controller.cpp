@@ -11,6 +11,8 @@ int UnitAnimationController::IsAttacking = engine::Animator::StringToHash("isAtt
 void UnitAnimationController::Start() { block = true; }
 
 void UnitAnimationController::Update() {
+  // Only a player fighter moves on from room to room; an enemy stays in its own.
+  if (block && _unit && _unit->isPlayerUnit && _opened.count({_unit->floorID, _unit->sectionOfUnit})) block = false;
   if (!animator) return;
   const bool fighting = _combatSystem && _combatSystem->isFighting;
   if (!fighting) animator->SetBool(IsAttacking, false);
@@ -25,10 +27,12 @@ bool UnitAnimationController::InRoom(int floor, int section) const {
 }
 
 void UnitAnimationController::OnDoorOpen(const OnOpenDoor& signal) {
+  _opened.insert({signal.DoorFloor, signal.DoorSector});
   if (InRoom(signal.DoorFloor, signal.DoorSector)) block = false;
 }
 
 void UnitAnimationController::IsWindow(const ::IsWindow& signal) {
+  _opened.insert({signal.WindowID, signal.SectorID});
   if (InRoom(signal.WindowID, signal.SectorID)) block = false;
 }
 

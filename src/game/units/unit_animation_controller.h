@@ -1,5 +1,8 @@
 #pragma once
 // Whether the fighter's attack animation may play.
+#include <set>
+#include <utility>
+
 #include "engine/core/ref.h"
 #include "framework/injection/injected_mono.h"
 #include "framework/signals/signals.h"
@@ -31,4 +34,9 @@ class UnitAnimationController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<GameStateController> _gameStateController;
   engine::Ref<Unit> _unit;
   engine::Ref<CombatSystem> _combatSystem;
+
+ private:
+  // Rooms opened so far, as (floor, section): a player fighter whose section
+  // moves on to a room that opened before the move is let fight there too.
+  std::set<std::pair<int, int>> _opened;
 };

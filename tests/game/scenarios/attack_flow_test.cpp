@@ -1,6 +1,7 @@
 // The assault through the small fight scene: floor flags, the section index,
 // the clear-section signal and the restart after a total loss.
 #include "game/scenarios/assault_fixture.h"
+#include "game/units/unit_animation_controller.h"
 
 namespace assault_test {
 namespace {
@@ -61,6 +62,36 @@ TEST_F(AttackFlowTest, ClearingASectionAdvancesOnceTheFloorsReachTheNextEntrance
   EXPECT_FALSE(attack->floorMiddleIsUnderAttack);
   EXPECT_EQ(events.clears, 2) << events.Text();
   EXPECT_EQ(attack->WaitingClearRoutines(), 0);
+}
+
+// The rooms of a section open at their own times: a window may break before
+// the section-clear signal moves the fighters on. A fighter that arrives in a
+// room already open fights there; one whose room is still shut waits.
+TEST_F(AttackFlowTest, AFighterMovedOnToARoomAlreadyOpenFightsThere) {
+  // The small scene's fighters have no gate of their own: give them one.
+  for (Unit* u : engine.activeScene().FindObjectsOfType<Unit>()) u->gameObject().AddComponent<UnitAnimationController>();
+  StartFight();
+  Frames(1);
+  Unit* bottom = Fighter("PlayerSide/Floor 0/Melee A");
+  ASSERT_NE(bottom, nullptr);
+  auto* gate = bottom->GetComponent<UnitAnimationController>();
+  Unit* middle = nullptr;
+  for (Unit* u : engine.activeScene().FindObjectsOfType<Unit>())
+    if (u->isPlayerUnit && u->floorID == 1) middle = u;
+  ASSERT_NE(middle, nullptr) << "no player fighter on the middle floor";
+  auto* middleGate = middle->GetComponent<UnitAnimationController>();
+  ASSERT_EQ(bottom->sectionOfUnit, 0);
+  bus->Fire(IsWindow{.WindowID = 0, .SectorID = 1});  // section 1's bottom room, before the move
+  Frames(1);
+  EXPECT_TRUE(gate->block) << "section 0's fighter does not fight in section 1's room";
+  bus->Fire(OnFinishClearSection{});
+  Frames(1);
+  ASSERT_EQ(bottom->sectionOfUnit, 1) << events.Text();
+  EXPECT_FALSE(gate->block) << "its room was already open";
+  EXPECT_TRUE(middleGate->block) << "the middle floor's room of section 1 is still shut";
+  bus->Fire(OnOpenDoor{.DoorSector = 1, .DoorFloor = 1});
+  Frames(1);
+  EXPECT_FALSE(middleGate->block);
 }
 
 TEST_F(AttackFlowTest, ALevelWithoutMiddleFloorNeverFightsThere) {
