@@ -23,8 +23,6 @@ constexpr int kTagCollider = 2;
 int matrixGeneration = 0;
 constexpr float kContactSlop = 1e-4f;
 constexpr float kMaxQueryDistance = 1e5f;
-// Bullet's default is 10.
-constexpr int kSolverIterations = 6;
 
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -65,7 +63,6 @@ PhysicsWorld::PhysicsWorld() {
   world_->setGravity(ToBt(gravity));
   // Statics and triggers update their bounds when they move (see PushPoses).
   world_->setForceUpdateAllAabbs(false);
-  world_->getSolverInfo().m_numIterations = kSolverIterations;
   matrixSeen_ = matrixGeneration;
 }
 
