@@ -1,4 +1,5 @@
-// SignalBus.Fire against a plain loop over std::function and Boost.Signals2,
+// SignalBus.Fire (handlers as run-time member pointers and named at compile
+// time) against a plain loop over std::function and Boost.Signals2,
 // with the same handlers.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,20 @@ void BM_SignalBusFire(benchmark::State& state) {
   std::vector<Receiver> receivers(n);
   Template::Scripts::Signal::SignalBus bus;
   for (auto& r : receivers) bus.Sub(&r, &Receiver::OnMerge);
+  ::OnMerge signal{.UnitType = 1, .UnitLevel = 2};
+  for (auto _ : state) {
+    bus.Fire(signal);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same handlers named at compile time, as the schemas subscribe them.
+void BM_SignalBusFireNamed(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<Receiver> receivers(n);
+  Template::Scripts::Signal::SignalBus bus;
+  for (auto& r : receivers) bus.Sub<&Receiver::OnMerge>(&r);
   ::OnMerge signal{.UnitType = 1, .UnitLevel = 2};
   for (auto _ : state) {
     bus.Fire(signal);
@@ -60,5 +75,6 @@ void BM_BoostSignals2(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SignalBusFire)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_SignalBusFireNamed)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_PlainFunctionLoop)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(10)->Arg(100);

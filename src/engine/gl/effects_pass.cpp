@@ -63,6 +63,7 @@ void EffectsPass::Draw(const FrameContext& ctx, std::vector<EffectBatch>& batche
   });
 
   const glm::mat4 vp = cam.viewProjection();
+  const int depthWrites = batch_->depthWrites();
   for (const Item& it : items) {
     EffectBatch& b = *it.batch;
     const glm::vec4 tint = b.material ? b.material->color : glm::vec4(1);
@@ -97,6 +98,7 @@ void EffectsPass::Draw(const FrameContext& ctx, std::vector<EffectBatch>& batche
     }
     batch_->Flush();
   }
+  if (batch_->depthWrites() != depthWrites) ctx.depthWritten = true;  // opaque sprites
 }
 
 int InstallEffectsPass(Renderer& renderer, EffectsSource source, std::string* error) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <unordered_map>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -138,13 +140,139 @@ void main() {
 }
 )";
 
+// The finished picture, pixel for pixel, into the window.
+const char* kShowFragment = R"(
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() { fragColor = vec4(texelFetch(uImage, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); }
+)";
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
 };
 
+// Pixels [x0, x1) x [y0, y1) of a target, from its bottom-left corner.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  bool Overlaps(const PixelRect& o) const {
+    return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+  }
+  PixelRect Union(const PixelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  PixelRect Grown(int d, int w, int h) const {
+    if (empty()) return *this;
+    return {std::max(x0 - d, 0), std::max(y0 - d, 0), std::min(x1 + d, w), std::min(y1 + d, h)};
+  }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The pixels of a w x h target that points seen through `toClip` can cover:
+// the whole target when one lies behind the eye.
+PixelRect Footprint(const glm::mat4& toClip, const glm::vec3* points, int count, int w, int h) {
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < count; ++i) {
+    const glm::vec4 c = toClip * glm::vec4(points[i], 1);
+    if (!(c.w > 1e-6f)) return {0, 0, w, h};
+    const glm::vec2 ndc = glm::vec2(c) / c.w;
+    lo = glm::min(lo, ndc);
+    hi = glm::max(hi, ndc);
+  }
+  if (!(lo.x <= hi.x && lo.y <= hi.y)) return {};
+  const glm::vec2 size(static_cast<float>(w), static_cast<float>(h));
+  const glm::vec2 a = glm::clamp((lo * 0.5f + 0.5f) * size, glm::vec2(-1), size + 1.0f);
+  const glm::vec2 b = glm::clamp((hi * 0.5f + 0.5f) * size, glm::vec2(-1), size + 1.0f);
+  // A pixel is covered when its centre is: one more on each side for rounding.
+  PixelRect r{static_cast<int>(std::floor(a.x)) - 1, static_cast<int>(std::floor(a.y)) - 1,
+              static_cast<int>(std::ceil(b.x)) + 1, static_cast<int>(std::ceil(b.y)) + 1};
+  return r.Grown(0, w, h);
+}
+
+// The corners of the part of a box (corner i has bit 0, 1, 2 for its far x, y,
+// z side) whose x and y lie in [lo, hi]: its faces cut by the column's four
+// sides. Empty when they do not meet.
+std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec2 lo, glm::vec2 hi) {
+  static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  std::vector<glm::vec3> out;
+  std::vector<glm::vec3> poly, next;
+  for (const auto& face : kFaces) {
+    poly.clear();
+    for (int k : face) poly.push_back(box[static_cast<std::size_t>(k)]);
+    // Keep where axis `a` is on the side `sign` of `bound`.
+    auto clip = [&](int a, float bound, float sign) {
+      next.clear();
+      for (std::size_t i = 0; i < poly.size(); ++i) {
+        const glm::vec3& p = poly[i];
+        const glm::vec3& q = poly[(i + 1) % poly.size()];
+        const float dp = (p[a] - bound) * sign, dq = (q[a] - bound) * sign;
+        if (dp >= 0) next.push_back(p);
+        if ((dp >= 0) != (dq >= 0)) next.push_back(p + (q - p) * (dp / (dp - dq)));
+      }
+      poly.swap(next);
+    };
+    clip(0, lo.x, 1);
+    clip(0, hi.x, -1);
+    clip(1, lo.y, 1);
+    clip(1, hi.y, -1);
+    out.insert(out.end(), poly.begin(), poly.end());
+  }
+  return out;
+}
+
+// A few rectangles that cover what changed; overlapping ones merge, and past
+// a handful they become their bounding box.
+class DirtyRegion {
+ public:
+  void Add(PixelRect r) {
+    if (r.empty()) return;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = 0; i < rects_.size(); ++i)
+        if (rects_[i].Overlaps(r)) {
+          r = r.Union(rects_[i]);
+          rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+          merged = true;
+          break;
+        }
+    }
+    rects_.push_back(r);
+    if (rects_.size() > 6) {
+      PixelRect all;
+      for (const PixelRect& q : rects_) all = all.Union(q);
+      rects_.assign(1, all);
+    }
+  }
+  const std::vector<PixelRect>& rects() const { return rects_; }
+  bool empty() const { return rects_.empty(); }
+  long long area() const {
+    long long a = 0;
+    for (const PixelRect& r : rects_) a += r.area();
+    return a;
+  }
+  void Clear() { rects_.clear(); }
+
+ private:
+  std::vector<PixelRect> rects_;
+};
+
+// The light's box, kept while what the shadows need lies inside it and it is
+// not much larger: a camera or a caster that moves a little then leaves the
+// shadow map's texels where they were, and only what moved is drawn again.
+struct LightBox {
+  glm::vec3 travel{0};
+  glm::vec2 lo{0}, hi{0};
+  float zNear = 0, zFar = 0;  // along the light's view axis
+  bool valid = false;
+};
+
 struct DrawItem {
   const MeshRenderer* renderer;
+  int part;                  // its index among the renderer's parts
   PrimitiveType primitive;   // one part of the renderer's mesh
   const Material* material;  // the part's slot
   glm::mat4 model;
@@ -152,17 +280,69 @@ struct DrawItem {
   float distance;  // along the camera's forward axis
   int queue;
   bool mirrored;  // a negative scale turns the winding around
+  std::array<glm::vec3, 8> corners{};  // of the part's box, in the world
+  PixelRect screen;                    // pixels it can cover
 };
+
+// Everything of an item the scene pass reads: the same state draws the same
+// pixels.
+struct ItemLook {
+  const MeshRenderer* renderer;
+  int part;
+  const Material* material;
+  PrimitiveType primitive;
+  glm::mat4 model;
+  glm::vec4 color;
+  int queue, srcBlend, dstBlend;
+  bool blended, zWrite, premultiply, castShadows, receiveShadows;
+  bool operator==(const ItemLook&) const = default;
+
+  static ItemLook Of(const DrawItem& it) {
+    const Material& m = *it.material;
+    return {it.renderer, it.part, it.material, it.primitive, it.model, m.color, it.queue, m.srcBlend(), m.dstBlend(),
+            m.blended(), m.zWrite(), m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), it.renderer->castShadows,
+            it.renderer->receiveShadows};
+  }
+};
+
+// What an item was when last drawn.
+struct DrawnItem {
+  ItemLook look;
+  PixelRect screen;  // in the target
+  PixelRect light;   // in the shadow map, when it casts
+  bool caster = false;
+  bool same = false;  // drawn the same in the frame before
+};
+
+struct ItemKey {
+  const MeshRenderer* renderer;
+  int part;
+  bool operator==(const ItemKey&) const = default;
+};
+struct ItemKeyHash {
+  std::size_t operator()(const ItemKey& k) const {
+    return std::hash<const void*>()(k.renderer) * 31u + static_cast<std::size_t>(k.part);
+  }
+};
+
+// How far (in pixels) a change of the scene reaches through the edge filter,
+// and (in shadow-map texels) a change of the map through the soft taps and
+// the normal offset of the lookups.
+constexpr int kEdgeReach = 6;
+constexpr int kShadowReach = 6;
 
 }  // namespace
 
 std::vector<ShaderSources> RendererShaders() {
-  return {{"lit", kLitVertex, kLitFragment}, {"depth", kDepthVertex, kDepthFragment}, {"edge", kEdgeVertex, kEdgeFragment}};
+  return {{"lit", kLitVertex, kLitFragment},
+          {"depth", kDepthVertex, kDepthFragment},
+          {"edge", kEdgeVertex, kEdgeFragment},
+          {"show", kEdgeVertex, kShowFragment}};
 }
 
 struct GLRenderer::State {
-  GLuint lit = 0, depth = 0, edge = 0;
-  GLint edgeScene = -1, edgeTexel = -1;
+  GLuint lit = 0, depth = 0, edge = 0, show = 0;
+  GLint edgeScene = -1, edgeTexel = -1, showImage = -1;
   struct {
     GLint model, normalMatrix, viewProjection, lightViewProjection, normalBias, color, lightTravel, lightColor,
         ambientSky, ambientGround, shadowMode, shadowStrength, shadowTexel, premultiply, opaque, shadowMap;
@@ -172,41 +352,41 @@ struct GLRenderer::State {
 
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
-  // What the shadow map holds: it is drawn again only when one of these moves.
-  struct Caster {
-    const MeshRenderer* renderer;
-    PrimitiveType primitive;
-    glm::mat4 model;
-    bool operator==(const Caster& o) const {
-      return renderer == o.renderer && primitive == o.primitive && model == o.model;
-    }
-  };
-  std::vector<Caster> casters, drawnCasters;
+  // The shadow map holds the casters of `drawn` under drawnLight while
+  // shadowDrawn; what moved is drawn again in its own texels.
   glm::mat4 drawnLight{0};
   bool shadowDrawn = false;
+  LightBox lightBox;
 
   // The scene is drawn into sceneFbo, smoothed into resolveFbo by the edge
   // filter, and the passes draw on top there; both share one depth-stencil.
   GLuint sceneFbo = 0, sceneColor = 0, depthStencil = 0;
   GLuint resolveFbo = 0, resolveColor = 0;
-  // The smoothed scene alone, kept so that a frame whose scene did not change
-  // only draws the passes again on a copy of it.
+  // The smoothed scene alone, kept: a frame draws again only the pixels that
+  // a change reaches, and the passes on a copy of it.
   GLuint smoothFbo = 0, smoothColor = 0;
-  std::vector<unsigned char> sceneKey, drawnSceneKey;
+  std::vector<unsigned char> sceneKey, drawnSceneKey;  // what every pixel reads
   bool sceneKept = false;
+  bool depthDirty = false;  // the passes wrote depth over the scene's
+  std::unordered_map<ItemKey, DrawnItem, ItemKeyHash> drawn;
+  std::vector<ItemKey> drawnOrder;
   GLuint edgeVao = 0;
   int targetW = 0, targetH = 0;
   bool hasFrame = false;
   int drawCalls = 0;
+  long long wholeFrames = 0;
 
   std::vector<DrawItem> opaque, blended;
+  std::vector<ItemKey> order;
+  DirtyRegion screenDirty, lightDirty;
 
   void DeleteTargets() {
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
     if (smoothFbo) glDeleteFramebuffers(1, &smoothFbo);
     if (sceneColor) glDeleteTextures(1, &sceneColor);
-    GLuint rbs[] = {depthStencil, resolveColor, smoothColor};
+    if (resolveColor) glDeleteTextures(1, &resolveColor);
+    GLuint rbs[] = {depthStencil, smoothColor};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
     sceneFbo = sceneColor = depthStencil = resolveFbo = resolveColor = smoothFbo = smoothColor = 0;
@@ -237,10 +417,15 @@ struct GLRenderer::State {
 
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenRenderbuffers(1, &resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    // A texture: it is shown by drawing it, which the software rasteriser
+    // does faster than a blit into the window's format.
+    glGenTextures(1, &resolveColor);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
@@ -327,6 +512,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
   s.edge = LinkProgram(kEdgeVertex, kEdgeFragment, err);
   if (!s.edge) return fail(err);
   s.edgeScene = glGetUniformLocation(s.edge, "uScene");
+  s.show = LinkProgram(kEdgeVertex, kShowFragment, err);
+  if (!s.show) return fail(err);
+  s.showImage = glGetUniformLocation(s.show, "uImage");
   s.edgeTexel = glGetUniformLocation(s.edge, "uTexel");
   glGenVertexArrays(1, &s.edgeVao);
   s.depthModel = glGetUniformLocation(s.depth, "uModel");
@@ -366,6 +554,7 @@ GLRenderer::~GLRenderer() {
   }
   if (s.edgeVao) glDeleteVertexArrays(1, &s.edgeVao);
   if (s.edge) glDeleteProgram(s.edge);
+  if (s.show) glDeleteProgram(s.show);
   if (s.lit) glDeleteProgram(s.lit);
   if (s.depth) glDeleteProgram(s.depth);
 }
@@ -373,6 +562,7 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::Resize(int width, int height, float pixelScale) { Renderer::Resize(width, height, pixelScale); }
 
 int GLRenderer::lastDrawCalls() const { return s_->drawCalls; }
+long long GLRenderer::wholeFrames() const { return s_->wholeFrames; }
 
 namespace {
 
@@ -388,7 +578,8 @@ struct Box {
 // The light's view and an orthographic box around what can cast or receive
 // shadows within the shadow distance of the camera.
 bool FitLight(const glm::vec3& travel, const CameraMatrices& cam, const Camera& camera, float aspect,
-              const std::vector<DrawItem>& items, glm::mat4& lightViewProjection, glm::vec2& texelWorld) {
+              const std::vector<DrawItem>& items, LightBox& kept, glm::mat4& lightViewProjection,
+              glm::vec2& texelWorld) {
   const glm::vec3 up = std::abs(travel.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 lightView = glm::lookAt(glm::vec3(0), travel, up);
   const float farClip = std::min(camera.farClipPlane, QualitySettings::shadowDistance());
@@ -414,10 +605,25 @@ bool FitLight(const glm::vec3& travel, const CameraMatrices& cam, const Camera& 
   const glm::vec2 hi = glm::min(glm::vec2(frustum.max), glm::vec2(scene.max));
   if (lo.x >= hi.x || lo.y >= hi.y) return false;
   const float pad = 0.5f;
-  const glm::mat4 proj = glm::ortho(lo.x - pad, hi.x + pad, lo.y - pad, hi.y + pad, -scene.max.z - pad,
-                                    -scene.min.z + pad);
-  lightViewProjection = proj * lightView;
-  texelWorld = (hi - lo + 2 * pad) / static_cast<float>(QualitySettings::shadowMapSize());
+  const glm::vec2 needLo = lo - pad, needHi = hi + pad;
+  const float needNear = -scene.max.z - pad, needFar = -scene.min.z + pad;
+  const glm::vec2 needSize = needHi - needLo;
+  const bool fits = kept.valid && kept.travel == travel && glm::all(glm::lessThanEqual(kept.lo, needLo)) &&
+                    glm::all(glm::greaterThanEqual(kept.hi, needHi)) && kept.zNear <= needNear && kept.zFar >= needFar &&
+                    glm::all(glm::lessThanEqual(kept.hi - kept.lo, needSize * 1.2f));
+  if (!fits) {
+    // A margin of a few per cent: shadows as sharp to the eye, and room to move.
+    constexpr float kMargin = 0.03f;
+    kept.travel = travel;
+    kept.lo = needLo - needSize * kMargin;
+    kept.hi = needHi + needSize * kMargin;
+    const float depth = needFar - needNear;
+    kept.zNear = needNear - depth * kMargin;
+    kept.zFar = needFar + depth * kMargin;
+    kept.valid = true;
+  }
+  lightViewProjection = glm::ortho(kept.lo.x, kept.hi.x, kept.lo.y, kept.hi.y, kept.zNear, kept.zFar) * lightView;
+  texelWorld = (kept.hi - kept.lo) / static_cast<float>(QualitySettings::shadowMapSize());
   return true;
 }
 
@@ -438,6 +644,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   ctx.pixelScale = pixelScale_;
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   if (ctx.camera) ctx.matrices = CameraMatricesFor(*ctx.camera, aspect);
+  const glm::mat4 vp = ctx.matrices.viewProjection();
 
   const RenderRegistry* registry = RenderRegistry::Find(engine);
   const Light* light = MainLight(registry);
@@ -447,12 +654,15 @@ void GLRenderer::RenderFrame(Engine& engine) {
   if (ctx.camera && registry) {
     for (const MeshRenderer* r : registry->renderers) {
       const glm::mat4 world = r->transform().localToWorldMatrix();
-      for (const MeshRenderer::Part& part : r->Parts()) {
+      const std::vector<MeshRenderer::Part> parts = r->Parts();
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        const MeshRenderer::Part& part = parts[p];
         const Material& m = *part.material;
         if (m.alphaTest() && m.color.a < m.cutoff()) continue;  // a flat colour is cut whole
         const glm::mat4 model = world * part.local;
         const glm::vec3 center = glm::vec3(model[3]);
         DrawItem item{r,
+                      static_cast<int>(p),
                       part.primitive,
                       part.material,
                       model,
@@ -460,6 +670,13 @@ void GLRenderer::RenderFrame(Engine& engine) {
                       glm::dot(center - ctx.matrices.position, ctx.matrices.forward),
                       m.effectiveQueue(),
                       glm::determinant(glm::mat3(model)) < 0};
+        const MeshData& data = PrimitiveMesh(part.primitive);
+        for (int i = 0; i < 8; ++i) {
+          const glm::vec3 c((i & 1) ? data.boundsMax.x : data.boundsMin.x, (i & 2) ? data.boundsMax.y : data.boundsMin.y,
+                            (i & 4) ? data.boundsMax.z : data.boundsMin.z);
+          item.corners[static_cast<std::size_t>(i)] = glm::vec3(model * glm::vec4(c, 1));
+        }
+        item.screen = Footprint(vp, item.corners.data(), 8, width_, height_);
         (m.blended() ? s.blended : s.opaque).push_back(item);
       }
     }
@@ -476,7 +693,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  // Shadow pass.
+  // The light and its box.
   LightShadows shadows = light ? QualitySettings::EffectiveShadows(light->shadows) : LightShadows::None;
   if (light && light->shadowStrength <= 0) shadows = LightShadows::None;
   glm::vec3 travel(0, -1, 0);
@@ -486,12 +703,14 @@ void GLRenderer::RenderFrame(Engine& engine) {
   if (shadows != LightShadows::None && ctx.camera) {
     std::vector<DrawItem> all = s.opaque;
     all.insert(all.end(), s.blended.begin(), s.blended.end());
-    if (!FitLight(travel, ctx.matrices, *ctx.camera, aspect, all, lightViewProjection, texelWorld) ||
+    if (!FitLight(travel, ctx.matrices, *ctx.camera, aspect, all, s.lightBox, lightViewProjection, texelWorld) ||
         !s.EnsureShadowMap(QualitySettings::shadowMapSize()))
       shadows = LightShadows::None;
   }
-  // Everything the scene pass reads: when it matches the last drawn frame's,
-  // the kept picture is reused and only the passes draw again.
+  if (shadows == LightShadows::None) s.shadowDrawn = false;
+
+  // What every pixel of the scene pass reads: when it changes, everything is
+  // drawn again; otherwise only what the items that changed can reach.
   s.sceneKey.clear();
   auto put = [&s](const auto& v) {
     const auto* b = reinterpret_cast<const unsigned char*>(&v);
@@ -500,10 +719,11 @@ void GLRenderer::RenderFrame(Engine& engine) {
   put(width_);
   put(height_);
   put(ctx.camera != nullptr);
-  put(ctx.matrices.viewProjection());
+  put(vp);
   put(lightViewProjection);
   put(travel);
   put(shadows);
+  put(s.shadowSize);
   put(RenderSettings::skyColor);
   put(RenderSettings::ambientSkyColor);
   put(RenderSettings::ambientGroundColor);
@@ -512,71 +732,145 @@ void GLRenderer::RenderFrame(Engine& engine) {
     put(light->intensity);
     put(light->shadowStrength);
   }
+  bool full = !s.sceneKept || s.depthDirty || s.sceneKey != s.drawnSceneKey;
+
+  // Items against the last drawn frame.
+  const float mapSize = static_cast<float>(std::max(s.shadowSize, 1));
+  auto lightRect = [&](const DrawItem& it) {
+    return Footprint(lightViewProjection, it.corners.data(), 8, s.shadowSize, s.shadowSize);
+  };
+  s.order.clear();
+  s.screenDirty.Clear();
+  s.lightDirty.Clear();
+  std::unordered_map<ItemKey, DrawnItem, ItemKeyHash> now;
+  now.reserve(s.opaque.size() + s.blended.size());
+  bool castersChanged = false;
   for (const auto* list : {&s.opaque, &s.blended})
     for (const DrawItem& it : *list) {
-      const MeshRenderer& r = *it.renderer;
-      const Material& m = *it.material;
-      put(it.renderer);
-      put(it.material);
-      put(it.model);
-      put(it.primitive);
-      put(r.castShadows);
-      put(r.receiveShadows);
-      put(m.color);
-      put(it.queue);
-      put(m.srcBlend());
-      put(m.dstBlend());
-      put(m.zWrite());
-      put(m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
-    }
-  const bool sceneSame = s.sceneKept && s.sceneKey == s.drawnSceneKey;
-  if (sceneSame) shadows = LightShadows::None;  // nothing of the scene is drawn
-
-  if (shadows != LightShadows::None) {
-    s.casters.clear();
-    for (const DrawItem& it : s.opaque)
-      if (it.renderer->castShadows) s.casters.push_back({it.renderer, it.primitive, it.model});
-    // Static casters under a still light leave the map as it is.
-    if (!s.shadowDrawn || s.casters != s.drawnCasters || lightViewProjection != s.drawnLight) {
-      glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-      glViewport(0, 0, s.shadowSize, s.shadowSize);
-      glDisable(GL_BLEND);
-      glEnable(GL_DEPTH_TEST);
-      glDepthMask(GL_TRUE);
-      glDepthFunc(GL_LESS);
-      glDisable(GL_CULL_FACE);  // quads and planes cast from either side
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(1.5f, 3.0f);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glUseProgram(s.depth);
-      glUniformMatrix4fv(s.depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-      for (const State::Caster& c : s.casters) {
-        glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(c.model));
-        s.Draw(c.primitive);
+      const ItemKey key{it.renderer, it.part};
+      DrawnItem d{ItemLook::Of(it), it.screen, {}, list == &s.opaque && it.renderer->castShadows};
+      if (d.caster && shadows != LightShadows::None) d.light = lightRect(it);
+      const auto was = s.drawn.find(key);
+      if (was == s.drawn.end()) {
+        s.screenDirty.Add(d.screen);
+        if (d.caster) s.lightDirty.Add(d.light), castersChanged = true;
+      } else {
+        d.same = was->second.look == d.look;
+        if (!d.same) {
+          s.screenDirty.Add(was->second.screen);
+          s.screenDirty.Add(d.screen);
+        }
+        const bool sameCast = was->second.caster == d.caster && (!d.caster || (was->second.look.model == d.look.model &&
+                                                                               was->second.look.primitive == d.look.primitive));
+        if (!sameCast) {
+          if (was->second.caster) s.lightDirty.Add(was->second.light);
+          if (d.caster) s.lightDirty.Add(d.light);
+          castersChanged = true;
+        }
+        if (d.same) s.order.push_back(key);
       }
-      glDisable(GL_POLYGON_OFFSET_FILL);
-      std::swap(s.casters, s.drawnCasters);
-      s.drawnLight = lightViewProjection;
-      s.shadowDrawn = true;
+      if (!now.emplace(key, d).second) full = true;  // one part listed twice: no shortcuts
+    }
+  for (const auto& [key, d] : s.drawn)
+    if (!now.count(key)) {
+      s.screenDirty.Add(d.screen);
+      if (d.caster) s.lightDirty.Add(d.light), castersChanged = true;
+    }
+  // Items drawn the same must keep their order among themselves (it decides
+  // ties of depth and how blended ones mix); where one that changed overlaps
+  // them, all is drawn again anyway.
+  if (!full) {
+    std::size_t i = 0;
+    for (const ItemKey& k : s.drawnOrder) {
+      const auto it = now.find(k);
+      if (it == now.end() || !it->second.same) continue;
+      if (i >= s.order.size() || !(s.order[i] == k)) {
+        full = true;
+        break;
+      }
+      ++i;
     }
   }
 
-  if (!sceneSame) {
+  // Shadow pass: all of the map when the light or its box changed, else the
+  // texels of the casters that moved, came or went.
+  const bool shadowAll = shadows != LightShadows::None && (!s.shadowDrawn || lightViewProjection != s.drawnLight);
+  if (shadows != LightShadows::None && (shadowAll || castersChanged)) {
+    std::vector<PixelRect> texels;
+    if (shadowAll) {
+      texels.push_back({0, 0, s.shadowSize, s.shadowSize});
+    } else {
+      texels = s.lightDirty.rects();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glViewport(0, 0, s.shadowSize, s.shadowSize);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);  // quads and planes cast from either side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(s.depth);
+    glUniformMatrix4fv(s.depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    if (!shadowAll) glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : texels) {
+      if (!shadowAll) glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      for (const DrawItem& it : s.opaque) {
+        if (!it.renderer->castShadows) continue;
+        if (!shadowAll && !now.at({it.renderer, it.part}).light.Overlaps(r)) continue;
+        glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
+        s.Draw(it.primitive);
+      }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    s.drawnLight = lightViewProjection;
+    s.shadowDrawn = true;
+    // The receivers' pixels whose lookups read the texels drawn again.
+    if (!shadowAll) {
+      const glm::mat4 lightToWorld = glm::inverse(lightViewProjection);
+      for (const PixelRect& r : texels) {
+        const PixelRect reach = r.Grown(kShadowReach, s.shadowSize, s.shadowSize);
+        const glm::vec2 lo = glm::vec2(reach.x0, reach.y0) / mapSize * 2.0f - 1.0f;
+        const glm::vec2 hi = glm::vec2(reach.x1, reach.y1) / mapSize * 2.0f - 1.0f;
+        for (const auto* list : {&s.opaque, &s.blended})
+          for (const DrawItem& it : *list) {
+            if (!it.renderer->receiveShadows) continue;
+            std::array<glm::vec3, 8> box;
+            for (std::size_t i = 0; i < 8; ++i) box[i] = glm::vec3(lightViewProjection * glm::vec4(it.corners[i], 1));
+            // The part of its box inside the column of those texels.
+            const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi);
+            if (cut.empty()) continue;
+            std::vector<glm::vec3> world;
+            world.reserve(cut.size());
+            for (const glm::vec3& q : cut) world.push_back(glm::vec3(lightToWorld * glm::vec4(q, 1)));
+            s.screenDirty.Add(Footprint(vp, world.data(), static_cast<int>(world.size()), width_, height_));
+          }
+      }
+    }
+  }
+  // Not worth the bookkeeping past half of the picture.
+  if (!full && s.screenDirty.area() * 2 > static_cast<long long>(width_) * height_) full = true;
+
+  const glm::vec3 sky = RenderSettings::skyColor;
+  std::vector<PixelRect> pixels;
+  if (full) {
+    ++s.wholeFrames;
+    pixels.push_back({0, 0, width_, height_});
+  } else {
+    pixels = s.screenDirty.rects();
+  }
+  if (!pixels.empty()) {
     // Scene pass.
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
     glViewport(0, 0, width_, height_);
-    const glm::vec3 sky = RenderSettings::skyColor;
     glClearColor(sky.r, sky.g, sky.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!full) glEnable(GL_SCISSOR_TEST);
     if (ctx.camera) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-      glFrontFace(GL_CW);  // left-handed world seen through a mirrored eye space
       glUseProgram(s.lit);
-      const glm::mat4 vp = ctx.matrices.viewProjection();
       glUniformMatrix4fv(s.u.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
       glUniformMatrix4fv(s.u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
       const glm::vec3 lightColor = light ? glm::vec3(light->color) * light->intensity : glm::vec3(0);
@@ -588,8 +882,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
       const float texel = std::max(texelWorld.x, texelWorld.y);
       // Soft shadows sample a wider footprint, so they need a larger offset.
       glUniform1f(s.u.normalBias, texel * (shadows == LightShadows::Soft ? 2.5f : 1.0f));
-      glUniform2f(s.u.shadowTexel, 1.0f / static_cast<float>(std::max(s.shadowSize, 1)),
-                  1.0f / static_cast<float>(std::max(s.shadowSize, 1)));
+      glUniform2f(s.u.shadowTexel, 1.0f / mapSize, 1.0f / mapSize);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, s.shadowTex);
       if (s.shadowTex) {
@@ -598,81 +891,126 @@ void GLRenderer::RenderFrame(Engine& engine) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
       }
       glUniform1i(s.u.shadowMap, 0);
-
-      auto drawItem = [&](const DrawItem& it, bool opaque) {
-        const Material& m = *it.material;
-        glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
-        glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
-        const bool receives = shadows != LightShadows::None && it.renderer->receiveShadows;
-        glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
-        glUniform1i(s.u.opaque, opaque ? 1 : 0);
-        glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
-        glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-        s.Draw(it.primitive);
-      };
+    }
+    auto drawItem = [&](const DrawItem& it, bool opaque) {
+      const Material& m = *it.material;
+      glUniformMatrix4fv(s.u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+      glUniformMatrix3fv(s.u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normalMatrix));
+      glUniform4fv(s.u.color, 1, glm::value_ptr(m.color));
+      const bool receives = shadows != LightShadows::None && it.renderer->receiveShadows;
+      glUniform1i(s.u.shadowMode, receives ? static_cast<int>(shadows) : 0);
+      glUniform1i(s.u.opaque, opaque ? 1 : 0);
+      glUniform1i(s.u.premultiply, !opaque && m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON") ? 1 : 0);
+      glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+      s.Draw(it.primitive);
+    };
+    for (const PixelRect& r : pixels) {
+      if (!full) glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (!ctx.camera) continue;
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);  // left-handed world seen through a mirrored eye space
       glDisable(GL_BLEND);
       for (const DrawItem& it : s.opaque) {
+        if (!full && !it.screen.Overlaps(r)) continue;
         glDepthMask(it.material->zWrite() ? GL_TRUE : GL_FALSE);
         drawItem(it, true);
       }
       glEnable(GL_BLEND);
       for (const DrawItem& it : s.blended) {
+        if (!full && !it.screen.Overlaps(r)) continue;
         const Material& m = *it.material;
         glBlendFuncSeparate(GlBlendFactor(m.srcBlend()), GlBlendFactor(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
         drawItem(it, false);
       }
       glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
-      glFrontFace(GL_CW);
-      glBindVertexArray(0);
-      glUseProgram(0);
     }
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+    glUseProgram(0);
 
-    // Smooth the scene's edges into the target the passes draw on (the
-    // interface stays sharp), keeping the scene's depth for them.
-    glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+    // Smooth the scene's edges into the kept picture (the interface stays
+    // sharp). Where nothing but sky lies near, the filter gives the sky back.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.smoothFbo);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glUseProgram(s.edge);
+    std::vector<PixelRect> smooth;
+    if (full) {
+      glDisable(GL_SCISSOR_TEST);
+      glClear(GL_COLOR_BUFFER_BIT);
+      PixelRect drawnArea;
+      for (const auto* list : {&s.opaque, &s.blended})
+        for (const DrawItem& it : *list) drawnArea = drawnArea.Union(it.screen);
+      if (!drawnArea.empty()) smooth.push_back(drawnArea.Grown(kEdgeReach, width_, height_));
+    } else {
+      DirtyRegion reach;
+      for (const PixelRect& r : pixels) reach.Add(r.Grown(kEdgeReach, width_, height_));
+      smooth = reach.rects();
+    }
+    if (!smooth.empty()) {
+      glEnable(GL_SCISSOR_TEST);
+      glUseProgram(s.edge);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, s.sceneColor);
+      glUniform1i(s.edgeScene, 0);
+      glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+      glBindVertexArray(s.edgeVao);
+      for (const PixelRect& r : smooth) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+      glBindVertexArray(0);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glUseProgram(0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  std::swap(s.sceneKey, s.drawnSceneKey);
+  s.drawn = std::move(now);
+  s.drawnOrder.clear();
+  for (const auto* list : {&s.opaque, &s.blended})
+    for (const DrawItem& it : *list) s.drawnOrder.push_back({it.renderer, it.part});
+  s.sceneKept = true;
+
+  // The passes draw on a copy of the kept picture, over the scene's depth.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.smoothFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+  glViewport(0, 0, width_, height_);
+
+  RunPasses(ctx);
+  s.depthDirty = ctx.depthWritten;
+
+  // Show.
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(s.show);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.sceneColor);
-    glUniform1i(s.edgeScene, 0);
-    glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glBindTexture(GL_TEXTURE_2D, s.resolveColor);
+    glUniform1i(s.showImage, 0);
     glBindVertexArray(s.edgeVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
-    glDepthMask(GL_TRUE);
-    // Keep the smoothed scene for frames that change nothing of it.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.smoothFbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    std::swap(s.sceneKey, s.drawnSceneKey);
-    s.sceneKept = true;
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.smoothFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
-  glViewport(0, 0, width_, height_);
-
-  RunPasses(ctx);
-
-  // Show.
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   s.hasFrame = true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The OpenGL 3.3 core renderer: a shadow pass from the main light, then the
 // scene's primitives (opaque and cut-out, then fading and transparent ones back
-// to front) into a multisampled target, then the extra draw passes; the
-// result is resolved and shown in the window's framebuffer.
+// to front), smoothed by an edge filter into a kept picture, then the extra
+// draw passes on a copy of it; the result is shown in the window's
+// framebuffer. From frame to frame only what changed is drawn again: the
+// shadow texels of casters that moved, and the pixels that their looks and
+// shadows reach.
 // Needs a current GL context (the window's) for its whole life.
 #include <memory>
 #include <string>
@@ -24,6 +27,8 @@ class GLRenderer final : public Renderer {
 
   // Draw calls of the last frame (shadow pass included), for benchmarks.
   int lastDrawCalls() const;
+  // Frames whose scene was drawn whole, not only where something changed.
+  long long wholeFrames() const;
 
   struct State;
 

@@ -146,6 +146,7 @@ void OverlayBatch::Flush() {
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   ++drawCalls_;
+  if (state_.depthWrite) ++depthWrites_;
   vertices_.clear();
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -48,7 +48,9 @@ class OverlayBatch {
   // The alpha atlas glyph vertices sample (an 8-bit single-channel texture).
   void atlasTexture(unsigned texture) { atlas_ = texture; }
   int drawCalls() const { return drawCalls_; }
-  void ResetCounters() { drawCalls_ = 0; }
+  // Draws that wrote depth.
+  int depthWrites() const { return depthWrites_; }
+  void ResetCounters() { drawCalls_ = depthWrites_ = 0; }
 
  private:
   OverlayBatch() = default;
@@ -58,6 +60,7 @@ class OverlayBatch {
   OverlayState state_;
   std::vector<OverlayVertex> vertices_;
   int drawCalls_ = 0;
+  int depthWrites_ = 0;
 };
 
 }  // namespace engine

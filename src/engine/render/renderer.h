@@ -34,11 +34,14 @@ struct FrameContext {
   CameraMatrices matrices;
   int width = 0, height = 0;  // drawable pixels
   float pixelScale = 1;       // drawable pixels per window point
+  // Set by a pass that wrote depth: the renderer then draws the scene's depth
+  // afresh for the next frame's passes instead of keeping it.
+  mutable bool depthWritten = false;
 };
 
 // Drawn after the scene's primitives into the same target, with the depth of
 // the 3D pass still bound: world-space effects, then interface overlays.
-// Lower order first.
+// Lower order first. A pass that writes depth says so (depthWritten).
 struct DrawPass {
   std::string name;
   int order = 0;

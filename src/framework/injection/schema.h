@@ -1,6 +1,6 @@
 #pragma once
 // The injection markers, declared in a component's one schema:
-//   static void Describe(DI::Schema<Door>& s) { s.Field(...).In(&Door::_signal).Find(&Door::_attack).Sub(&Door::OnStart); }
+//   static void Describe(DI::Schema<Door>& s) { s.Field(...).In(&Door::_signal).Find(&Door::_attack).Sub<&Door::OnStart>(); }
 // Markers and handlers are kept in declaration order, the class's own before
 // its base classes' (appended by `.Base<B>()`).
 #include <functional>
@@ -193,10 +193,17 @@ class Schema : public engine::SchemaBase<T, Schema<T>> {
   }
 
   // A signal handler: the record type is the method's parameter type.
-  template <class M>
-  Schema& Sub(M method) {
+  // `Sub<&C::M>()` names it at compile time, so a delivery calls it directly;
+  // `Sub(&C::M)` goes through the member pointer.
+  template <auto kMethod>
+  Schema& Sub() {
     // Subscribed with the component's Component*, which T turns into the
     // handler's own receiver.
+    info_.subs.push_back(MethodInfo::OfComponentMethod<T, kMethod>());
+    return *this;
+  }
+  template <class M>
+  Schema& Sub(M method) {
     info_.subs.push_back(MethodInfo::OfComponentMethod<T>(method));
     return *this;
   }

@@ -31,11 +31,10 @@ void ActualPointerToMethod::LogHandlerError(const MethodInfo& info) {
 SignalBus::~SignalBus() = default;
 
 SignalBus::List& SignalBus::NewList(SignalType type) {
+  // Every slot up to the new type's gets its list, so a look-up is one bounds check.
   const auto index = static_cast<std::size_t>(type.id);
-  if (index >= _dictionary.size()) _dictionary.resize(index + 1);
-  auto& slot = _dictionary[index];
-  if (!slot) slot = std::make_unique<List>();
-  return *slot;
+  while (_dictionary.size() <= index) _dictionary.push_back(std::make_unique<List>());
+  return *_dictionary[index];
 }
 
 SignalBus& SignalBus::Sub(SignalType type, Receiver obj, std::shared_ptr<const MethodInfo> info) {

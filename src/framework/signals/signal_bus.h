@@ -3,9 +3,11 @@
 // subscription order, one fresh copy of the record per handler. Keyed by the
 // exact record type; a handler's error is logged and delivery goes on.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -47,8 +49,9 @@ struct SignalType {
 };
 
 // A method that handles one signal type, called on a receiver. The call goes
-// through a plain function pointer with the member pointer stored inline: no
-// allocation and one indirect call per handler.
+// through a plain function pointer: for a method named at compile time
+// (`OfMethod<&C::M>()`) the thunk calls it directly; for a run-time member
+// pointer it is stored inline and called through. No allocation either way.
 struct MethodInfo {
   using Thunk = void (*)(const MethodInfo& self, void* receiver, const void* data);
 
@@ -68,6 +71,11 @@ struct MethodInfo {
   static std::shared_ptr<const MethodInfo> OfMethod(void (C::*method)(T)) {
     return Make<false, C, C, T>(method);
   }
+  template <auto kMethod>
+  static std::shared_ptr<const MethodInfo> OfMethod() {
+    using Traits = MethodTraits<decltype(kMethod)>;
+    return MakeFixed<false, typename Traits::Class, kMethod>();
+  }
   // A handler of component class K (declared in K or a base C of it);
   // `receiver` is then the engine::Component* of a K or of a class derived
   // from K. The cast goes through K, which knows where C sits: with another
@@ -80,27 +88,60 @@ struct MethodInfo {
   static std::shared_ptr<const MethodInfo> OfComponentMethod(void (C::*method)(T)) {
     return Make<true, K, C, T>(method);
   }
+  template <class K, auto kMethod>
+  static std::shared_ptr<const MethodInfo> OfComponentMethod() {
+    return MakeFixed<true, K, kMethod>();
+  }
 
  private:
-  template <bool kComponent, class K, class C, class T, class M>
-  static std::shared_ptr<const MethodInfo> Make(M method) {
+  template <class M>
+  struct MethodTraits;
+  template <class C, class A>
+  struct MethodTraits<void (C::*)(A)> {
+    using Class = C;
+    using Signal = std::remove_cvref_t<A>;
+  };
+
+  template <bool kComponent, class K, class C>
+  static C* ReceiverOf(void* r) {
+    if constexpr (!kComponent) {
+      return static_cast<C*>(r);
+    } else {
+      return static_cast<K*>(static_cast<engine::Component*>(r));
+    }
+  }
+
+  template <class K, class C, class T, class M>
+  static std::shared_ptr<MethodInfo> Describe(M method) {
     static_assert(sizeof(M) <= sizeof(member));
     static_assert(std::is_base_of_v<C, K>);
     auto m = std::make_shared<MethodInfo>();
     m->signal = SignalType::Of<T>();
     m->key = engine::MethodKey::Of(method);
     m->receiverType = engine::UnqualifiedTypeName(typeid(K));
-    std::memcpy(m->member, &method, sizeof(M));
+    std::memcpy(m->member, &method, sizeof(M));  // names the handler in error logs
+    return m;
+  }
+
+  template <bool kComponent, class K, class C, class T, class M>
+  static std::shared_ptr<const MethodInfo> Make(M method) {
+    auto m = Describe<K, C, T>(method);
     m->thunk = [](const MethodInfo& self, void* r, const void* d) {
       M mp;
       std::memcpy(&mp, self.member, sizeof(M));
-      C* receiver;
-      if constexpr (!kComponent) {
-        receiver = static_cast<C*>(r);
-      } else {
-        receiver = static_cast<K*>(static_cast<engine::Component*>(r));
-      }
-      (receiver->*mp)(*static_cast<const T*>(d));
+      (ReceiverOf<kComponent, K, C>(r)->*mp)(*static_cast<const T*>(d));
+    };
+    return m;
+  }
+
+  template <bool kComponent, class K, auto kMethod>
+  static std::shared_ptr<const MethodInfo> MakeFixed() {
+    using Traits = MethodTraits<decltype(kMethod)>;
+    using C = typename Traits::Class;
+    using T = typename Traits::Signal;
+    auto m = Describe<K, C, T>(kMethod);
+    m->thunk = [](const MethodInfo&, void* r, const void* d) {
+      (ReceiverOf<kComponent, K, C>(r)->*kMethod)(*static_cast<const T*>(d));
     };
     return m;
   }
@@ -140,11 +181,13 @@ struct Receiver {
 class ActualPointerToMethod {
  public:
   ActualPointerToMethod(Receiver obj, std::shared_ptr<const MethodInfo> info)
-      : _obj(std::move(obj)),
-        _info(std::move(info)),
-        // No receiving object or no method: never called.
-        thunk_(_info && _obj.identity ? _info->thunk : nullptr),
-        life_(_obj.life.get()) {}
+      :  // No receiving object or no method: never called.
+        thunk_(info && obj.identity && info->thunk ? info->thunk : &Never),
+        method_(info.get()),
+        self_(obj.self),
+        life_(obj.life.get()),
+        _obj(std::move(obj)),
+        _info(std::move(info)) {}
 
   bool IsSame(const void* obj, const MethodInfo& info) const {
     return _obj.identity == obj && _info && _info->key == info.key;
@@ -152,9 +195,9 @@ class ActualPointerToMethod {
   void CallAll(const void* data) const {
     // Destroyed receiver: skipped silently, its entry stays until it is
     // unsubscribed.
-    if (!thunk_ || (life_ && !life_->alive)) return;
+    if (life_ && !life_->alive) return;
     try {
-      thunk_(*_info, _obj.self, data);
+      thunk_(*method_, self_, data);
     } catch (...) {
       LogHandlerError(*_info);
     }
@@ -165,10 +208,15 @@ class ActualPointerToMethod {
 
  private:
   static void LogHandlerError(const MethodInfo& info);
+  static void Never(const MethodInfo&, void*, const void*) {}
+  // What a call reads, first and together: the rest is for matching and
+  // keeping the receiver's life and the method alive.
+  MethodInfo::Thunk thunk_;
+  const MethodInfo* method_;
+  void* self_;
+  const engine::Life* life_;  // null for a receiver that is no engine object
   Receiver _obj;
   std::shared_ptr<const MethodInfo> _info;
-  MethodInfo::Thunk thunk_;
-  const engine::Life* life_;  // _obj.life's, read on every call
 };
 
 class SignalBus final : public IDisposable {
@@ -198,6 +246,20 @@ class SignalBus final : public IDisposable {
     auto info = MethodInfo::OfMethod(method);
     return UnSub(info->signal, engine::IdentityOf(obj), *info);
   }
+  // The same with the method named at compile time: called directly. Such an
+  // entry is the same subscription as one made with the member pointer.
+  template <auto kMethod, class C>
+  SignalBus& Sub(C* obj) {
+    auto info = MethodInfo::OfMethod<kMethod>();
+    const SignalType type = info->signal;
+    Receiver r = Receiver::Of(obj);
+    r.self = static_cast<typename detail::MethodClass<decltype(kMethod)>::type*>(obj);
+    return Sub(type, std::move(r), std::move(info));
+  }
+  template <auto kMethod, class C>
+  SignalBus& UnSub(C* obj) {
+    return UnSub(obj, kMethod);
+  }
 
   // A callback: its target object is the receiver.
   template <class T>
@@ -220,16 +282,16 @@ class SignalBus final : public IDisposable {
   SignalBus& Fire(const T& data) {
     const SignalType type = SignalType::Of<T>();
     List& list = ListOf(type);
-    const std::size_t n = list.entries.size();
-    if (n == 0) return *this;
+    const ActualPointerToMethod* entry = std::to_address(list.entries.begin());
+    const ActualPointerToMethod* const end = std::to_address(list.entries.end());
+    if (entry == end) return *this;
     Delivery delivery(*this, list);
     // The walk is over the live list: a change of it during the walk ends the
     // delivery with an error to the firer, checked before the next entry is
     // read, so the list's storage and length hold while it goes on.
-    const ActualPointerToMethod* entries = list.entries.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (; entry != end; ++entry) {
       T fresh = data;
-      entries[i].CallAll(&fresh);
+      entry->CallAll(&fresh);
       delivery.CheckUnchanged(type);
     }
     return *this;
@@ -260,7 +322,7 @@ class SignalBus final : public IDisposable {
   }
   List& ListOf(SignalType type) {
     const auto index = static_cast<std::size_t>(type.id);
-    if (index < _dictionary.size() && _dictionary[index]) return *_dictionary[index];
+    if (index < _dictionary.size()) return *_dictionary[index];
     return NewList(type);
   }
   List& NewList(SignalType type);
@@ -281,7 +343,7 @@ class SignalBus final : public IDisposable {
     unsigned version_;
   };
 
-  std::vector<std::unique_ptr<List>> _dictionary;  // by SignalType::id; empty slot = no list yet
+  std::vector<std::unique_ptr<List>> _dictionary;  // by SignalType::id, every slot filled
   // Methods of entries removed while a delivery runs: a callback may be the
   // one running.
   std::vector<std::shared_ptr<const MethodInfo>> graveyard_;

@@ -70,5 +70,5 @@ void Drag::Describe(Template::Scripts::DI::Schema<Drag>& s) {
       .Field("audioSource", &Drag::audioSource)
       .Get(&Drag::_unit)
       .Get(&Drag::_boxCollider)
-      .Sub(&Drag::OnStartGame);
+      .Sub<&Drag::OnStartGame>();
 }

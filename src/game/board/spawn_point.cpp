@@ -70,7 +70,7 @@ void SpawnPoint::Describe(Template::Scripts::DI::Schema<SpawnPoint>& s) {
       .In(&SpawnPoint::_signal)
       .GetChild(&SpawnPoint::_background)
       .Get(&SpawnPoint::_spawnPointSaveSystem)
-      .Sub(&SpawnPoint::OnStartGame);
+      .Sub<&SpawnPoint::OnStartGame>();
 }
 
 }  // namespace Project::Scripts::Floor

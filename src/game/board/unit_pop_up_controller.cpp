@@ -105,5 +105,5 @@ void UnitPopUpController::Describe(Template::Scripts::DI::Schema<UnitPopUpContro
       .Find(&UnitPopUpController::_uiDisabler)
       .Find(&UnitPopUpController::_mergeController)
       .Find(&UnitPopUpController::_mergeControllerTutorial)
-      .Sub(&UnitPopUpController::OnMerge);
+      .Sub<&UnitPopUpController::OnMerge>();
 }

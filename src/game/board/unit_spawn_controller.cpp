@@ -110,5 +110,5 @@ void UnitSpawnController::Describe(Template::Scripts::DI::Schema<UnitSpawnContro
       .In(&UnitSpawnController::_saveUnits)
       .GetChild(&UnitSpawnController::_spawnPoints)
       .GetChild(&UnitSpawnController::_units)
-      .Sub(&UnitSpawnController::InstantiateUnit);
+      .Sub<&UnitSpawnController::InstantiateUnit>();
 }

@@ -119,5 +119,5 @@ void Citizen::Describe(Template::Scripts::DI::Schema<Citizen>& s) {
       .In(&Citizen::_signal)
       .Get(&Citizen::_dialogueController)
       .Get(&Citizen::_audioSource)
-      .Sub(&Citizen::OnMoveCameraOnStart);
+      .Sub<&Citizen::OnMoveCameraOnStart>();
 }

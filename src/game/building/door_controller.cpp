@@ -111,6 +111,6 @@ void DoorController::Describe(Template::Scripts::DI::Schema<DoorController>& s) 
       .Get(&DoorController::_rb)
       .Get(&DoorController::_boxCollider)
       .Get(&DoorController::_audioSource)
-      .Sub(&DoorController::OnStartGame)
-      .Sub(&DoorController::OnOpenWindow);
+      .Sub<&DoorController::OnStartGame>()
+      .Sub<&DoorController::OnOpenWindow>();
 }

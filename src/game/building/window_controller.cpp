@@ -147,7 +147,7 @@ void WindowController::Describe(Template::Scripts::DI::Schema<WindowController>&
       .Get(&WindowController::_boxCollider)
       .GetChild(&WindowController::_health)
       .Get(&WindowController::_audioSource)
-      .Sub(&WindowController::IfDoorWasOpened)
-      .Sub(&WindowController::IfWindowWasOpened)
-      .Sub(&WindowController::DecreaseWindowFromEnemy);
+      .Sub<&WindowController::IfDoorWasOpened>()
+      .Sub<&WindowController::IfWindowWasOpened>()
+      .Sub<&WindowController::DecreaseWindowFromEnemy>();
 }

@@ -48,6 +48,6 @@ void ProgressBar::Describe(Template::Scripts::DI::Schema<ProgressBar>& s) {
       .Field("filler", &ProgressBar::filler)
       .Field("progressText", &ProgressBar::progressText)
       .Find(&ProgressBar::_enemies)
-      .Sub(&ProgressBar::OnStartGame)
-      .Sub(&ProgressBar::OnUnitDeath);
+      .Sub<&ProgressBar::OnStartGame>()
+      .Sub<&ProgressBar::OnUnitDeath>();
 }

@@ -86,7 +86,7 @@ void SettingsHandler::Describe(Template::Scripts::DI::Schema<SettingsHandler>& s
       .Field("_hapticOff", &SettingsHandler::_hapticOff)
       .Field("soundsOnObject", &SettingsHandler::soundsOnObject)
       .Field("soundsOffObject", &SettingsHandler::soundsOffObject)
-      .Sub(&SettingsHandler::OnStartGame)
+      .Sub<&SettingsHandler::OnStartGame>()
       .Method("OpenView", &SettingsHandler::OpenView)
       .Method("CloseView", &SettingsHandler::CloseView)
       .Method("OnEnableHaptic", &SettingsHandler::OnEnableHaptic)

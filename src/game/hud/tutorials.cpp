@@ -132,9 +132,9 @@ void TutorialFirstLevel::Describe(Template::Scripts::DI::Schema<TutorialFirstLev
       .Field("_transformPosition", &TutorialFirstLevel::_transformPosition)
       .In(&TutorialFirstLevel::_moneySystem)
       .Find(&TutorialFirstLevel::_mergeControllerTutorial)
-      .Sub(&TutorialFirstLevel::OnStartGame)
-      .Sub(&TutorialFirstLevel::OnBuyUnit)
-      .Sub(&TutorialFirstLevel::OnMerge);
+      .Sub<&TutorialFirstLevel::OnStartGame>()
+      .Sub<&TutorialFirstLevel::OnBuyUnit>()
+      .Sub<&TutorialFirstLevel::OnMerge>();
 }
 
 // ---- second level
@@ -203,7 +203,7 @@ void TutorialSecondLevel::Describe(Template::Scripts::DI::Schema<TutorialSecondL
       .Field("_transformPosition", &TutorialSecondLevel::_transformPosition)
       .Find(&TutorialSecondLevel::_mergeControllerTutorial)
       .Find(&TutorialSecondLevel::_unitSpawnController)
-      .Sub(&TutorialSecondLevel::OnMerge);
+      .Sub<&TutorialSecondLevel::OnMerge>();
 }
 
 // ---- cursor hand

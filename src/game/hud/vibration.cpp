@@ -32,9 +32,9 @@ engine::Routine Vibration::VibrationEnableRoutine() {
 }
 
 void Vibration::Describe(Template::Scripts::DI::Schema<Vibration>& s) {
-  s.Sub(&Vibration::OnUnitDie)
-      .Sub(&Vibration::OnMerge)
-      .Sub(&Vibration::OnBuyUnit)
-      .Sub(&Vibration::OnWindowOpen)
-      .Sub(&Vibration::OnDoorOpen);
+  s.Sub<&Vibration::OnUnitDie>()
+      .Sub<&Vibration::OnMerge>()
+      .Sub<&Vibration::OnBuyUnit>()
+      .Sub<&Vibration::OnWindowOpen>()
+      .Sub<&Vibration::OnDoorOpen>();
 }

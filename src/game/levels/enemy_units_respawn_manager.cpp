@@ -59,5 +59,5 @@ void EnemyUnitsRespawnManager::Describe(Template::Scripts::DI::Schema<EnemyUnits
       .Find(&EnemyUnitsRespawnManager::_moveCamera)
       .Find(&EnemyUnitsRespawnManager::_attackController)
       .Find(&EnemyUnitsRespawnManager::_gameStateController)
-      .Sub(&EnemyUnitsRespawnManager::OnRescue);
+      .Sub<&EnemyUnitsRespawnManager::OnRescue>();
 }

@@ -87,8 +87,8 @@ void GameStateController::Describe(Template::Scripts::DI::Schema<GameStateContro
       .In(&GameStateController::_signal)
       .In(&GameStateController::_moneySystem)
       .Find(&GameStateController::_attackController)
-      .Sub(&GameStateController::OnGameStart)
-      .Sub(&GameStateController::DecreaseCountOfUnits)
-      .Sub(&GameStateController::StartFight)
-      .Sub(&GameStateController::OnRescue);
+      .Sub<&GameStateController::OnGameStart>()
+      .Sub<&GameStateController::DecreaseCountOfUnits>()
+      .Sub<&GameStateController::StartFight>()
+      .Sub<&GameStateController::OnRescue>();
 }

@@ -74,8 +74,8 @@ void MoveCamera::Describe(Template::Scripts::DI::Schema<MoveCamera>& s) {
       .Find(&MoveCamera::_attackController)
       .Find(&MoveCamera::_gameStateController)
       .In(&MoveCamera::_signal)
-      .Sub(&MoveCamera::OnFinishClearSector)
-      .Sub(&MoveCamera::MoveCameraOnStart)
-      .Sub(&MoveCamera::OnStartGame)
-      .Sub(&MoveCamera::OnRescueHostage);
+      .Sub<&MoveCamera::OnFinishClearSector>()
+      .Sub<&MoveCamera::MoveCameraOnStart>()
+      .Sub<&MoveCamera::OnStartGame>()
+      .Sub<&MoveCamera::OnRescueHostage>();
 }

@@ -19,6 +19,6 @@ void RestartButton::RestartGame() { _signal->Fire(OnMoveCameraOnStart{.IsRescueH
 void RestartButton::Describe(Template::Scripts::DI::Schema<RestartButton>& s) {
   s.Field("restartButtonObject", &RestartButton::restartButtonObject)
       .In(&RestartButton::_signal)
-      .Sub(&RestartButton::OnStart)
+      .Sub<&RestartButton::OnStart>()
       .Method("RestartGame", &RestartButton::RestartGame);
 }

@@ -187,6 +187,6 @@ void AttackController::Describe(Template::Scripts::DI::Schema<AttackController>&
       .Find(&AttackController::_gameStateController)
       .Find(&AttackController::_sectionManagerEnemy)
       .Get(&AttackController::_floorManagerPlayer)
-      .Sub(&AttackController::OnStartGame)
-      .Sub(&AttackController::OnUnitDie);
+      .Sub<&AttackController::OnStartGame>()
+      .Sub<&AttackController::OnUnitDie>();
 }

@@ -112,7 +112,7 @@ void CharacteristicsUIController::Describe(Template::Scripts::DI::Schema<Charact
       .Field("fillTime", &CharacteristicsUIController::fillTime)
       .Field("levelText", &CharacteristicsUIController::levelText)
       .GetChild(&CharacteristicsUIController::_flyingText)
-      .Sub(&CharacteristicsUIController::OnStartGame)
-      .Sub(&CharacteristicsUIController::OnEndGame)
-      .Sub(&CharacteristicsUIController::HideHP);
+      .Sub<&CharacteristicsUIController::OnStartGame>()
+      .Sub<&CharacteristicsUIController::OnEndGame>()
+      .Sub<&CharacteristicsUIController::HideHP>();
 }

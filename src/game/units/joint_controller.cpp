@@ -50,5 +50,5 @@ void JointController::Describe(Template::Scripts::DI::Schema<JointController>& s
   s.Field("unit", &JointController::unit)
       .Field("jointConfig", &JointController::jointConfig)
       .GetChild(&JointController::_hingeJoints)
-      .Sub(&JointController::OnStart);
+      .Sub<&JointController::OnStart>();
 }

@@ -48,5 +48,5 @@ void MeleeCombat::AttackEnemyToPlayer() {
 }
 
 void MeleeCombat::Describe(Template::Scripts::DI::Schema<MeleeCombat>& s) {
-  s.Field("damageParticle", &MeleeCombat::damageParticle).Sub(&MeleeCombat::OnStartGame).Base<CombatSystem>();
+  s.Field("damageParticle", &MeleeCombat::damageParticle).Sub<&MeleeCombat::OnStartGame>().Base<CombatSystem>();
 }

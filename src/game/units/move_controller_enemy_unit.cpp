@@ -87,7 +87,7 @@ void MoveControllerEnemyUnit::Describe(Template::Scripts::DI::Schema<MoveControl
       .Get(&MoveControllerEnemyUnit::_interactZoneController)
       .Get(&MoveControllerEnemyUnit::_unit)
       .Get(&MoveControllerEnemyUnit::_audioSource)
-      .Sub(&MoveControllerEnemyUnit::StartFight)
-      .Sub(&MoveControllerEnemyUnit::OnDoorOpen)
-      .Sub(&MoveControllerEnemyUnit::OnWindowBroke);
+      .Sub<&MoveControllerEnemyUnit::StartFight>()
+      .Sub<&MoveControllerEnemyUnit::OnDoorOpen>()
+      .Sub<&MoveControllerEnemyUnit::OnWindowBroke>();
 }

@@ -85,5 +85,5 @@ void MoveControllerPlayerUnit::Describe(Template::Scripts::DI::Schema<MoveContro
       .Field("audioSource", &MoveControllerPlayerUnit::audioSource)
       .In(&MoveControllerPlayerUnit::_waitSystem)
       .GetChild(&MoveControllerPlayerUnit::_rb)
-      .Sub(&MoveControllerPlayerUnit::StartFight);
+      .Sub<&MoveControllerPlayerUnit::StartFight>();
 }

@@ -52,6 +52,6 @@ void ShootingCombat::Describe(Template::Scripts::DI::Schema<ShootingCombat>& s) 
       .Field("shotParticle", &ShootingCombat::shotParticle)
       .Field("soundsConfig", &ShootingCombat::soundsConfig)
       .Field("audioSource", &ShootingCombat::audioSource)
-      .Sub(&ShootingCombat::OnStartGame)
+      .Sub<&ShootingCombat::OnStartGame>()
       .Base<CombatSystem>();
 }

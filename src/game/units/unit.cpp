@@ -217,8 +217,8 @@ void Unit::Describe(Template::Scripts::DI::Schema<Unit>& s) {
       .In(&Unit::_waitSystem)
       .In(&Unit::_saveUnits)
       .Get(&Unit::_moveControllerPlayerUnit)
-      .Sub(&Unit::OnStartFight)
-      .Sub(&Unit::OnSectionClear)
-      .Sub(&Unit::OnDoorOpen)
-      .Sub(&Unit::OnWindowBroke);
+      .Sub<&Unit::OnStartFight>()
+      .Sub<&Unit::OnSectionClear>()
+      .Sub<&Unit::OnDoorOpen>()
+      .Sub<&Unit::OnWindowBroke>();
 }

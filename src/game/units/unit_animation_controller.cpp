@@ -44,7 +44,7 @@ void UnitAnimationController::Describe(Template::Scripts::DI::Schema<UnitAnimati
   s.Find(&UnitAnimationController::_gameStateController)
       .Get(&UnitAnimationController::_unit)
       .Get(&UnitAnimationController::_combatSystem)
-      .Sub(&UnitAnimationController::OnDoorOpen)
-      .Sub(&UnitAnimationController::OnFinishClearSection)
-      .Sub(&UnitAnimationController::IsWindow);
+      .Sub<&UnitAnimationController::OnDoorOpen>()
+      .Sub<&UnitAnimationController::OnFinishClearSection>()
+      .Sub<&UnitAnimationController::IsWindow>();
 }

@@ -82,6 +82,6 @@ void UnitContainer::Describe(Template::Scripts::DI::Schema<UnitContainer>& s) {
       .Field("floorID", &UnitContainer::floorID)
       .Field("isEnemyContainer", &UnitContainer::isEnemyContainer)
       .In(&UnitContainer::_signal)
-      .Sub(&UnitContainer::OnStartAttack)
-      .Sub(&UnitContainer::OnUnitDie);
+      .Sub<&UnitContainer::OnStartAttack>()
+      .Sub<&UnitContainer::OnUnitDie>();
 }

@@ -17,5 +17,5 @@ void UnitFloorContainer::IncreaseUnit(const OnInstantiateUnit&) { ++currentUnitC
 void UnitFloorContainer::DecreaseUnit(const Project::Scripts::DragAndDrop::OnDestroy&) { --currentUnitCount; }
 
 void UnitFloorContainer::Describe(Template::Scripts::DI::Schema<UnitFloorContainer>& s) {
-  s.Sub(&UnitFloorContainer::IncreaseUnit).Sub(&UnitFloorContainer::DecreaseUnit);
+  s.Sub<&UnitFloorContainer::IncreaseUnit>().Sub<&UnitFloorContainer::DecreaseUnit>();
 }

@@ -66,5 +66,5 @@ void UnitPhysicsController::Describe(Template::Scripts::DI::Schema<UnitPhysicsCo
       .In(&UnitPhysicsController::_waitSystem)
       .Get(&UnitPhysicsController::_combatSystem)
       .GetChild(&UnitPhysicsController::_childRb)
-      .Sub(&UnitPhysicsController::OnStopPhysics);
+      .Sub<&UnitPhysicsController::OnStopPhysics>();
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -261,6 +262,106 @@ TEST_F(GLRender, UnchangedScenesAreReusedAndAnyChangeShows) {
   const FrameImage dimmer = Render();
   ExpectColor(At(dimmer, {-1, 0, -4}), Lit(kGround, {0, 1, 0}), "ground under the dimmer sun");
   EXPECT_EQ(Render().rgba, dimmer.rgba);
+}
+
+// A kept picture draws again only what a change can reach (the moved box, its
+// old and new shadow, the smoothing around them): after each change it must
+// be exactly what a renderer that keeps nothing draws, but for a light's box
+// kept over a small move of the camera.
+TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
+  GameObject *red = nullptr, *green = nullptr, *blue = nullptr;
+  MeshRenderer* pane = nullptr;
+  Load([&](Scene& s) {
+    BuildYard(s);
+    red = s.FindByName("Red");
+    green = s.FindByName("Green");
+    blue = s.FindByName("Blue");
+    pane = Add(s, "Pane", PrimitiveType::Quad, {0, 1, -1}, {2, 1, 1}, kRed);
+    pane->material = Material(glm::vec4(kRed, 0.5f));
+    pane->material.ChangeRenderMode(BlendMode::Transparent);
+  });
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool whole = false;  // drawn whole: what every pixel reads changed
+    bool exact = true;   // else the light's box was kept: shadows may lie a texel off
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, true},
+      {"a box moves a little: its shadow moves on the ground", [&] { green->transform().position({0.3f, 0.5f, 2}); }},
+      {"a box lifts: its shadow leaves it and falls on another",
+       [&] { green->transform().position({-1.2f, 2.5f, 1.2f}); }},
+      {"a box turns", [&] { red->transform().eulerAngles({0, 30, 0}); }},
+      {"a colour changes", [&] { blue->GetComponent<MeshRenderer>()->material.color = glm::vec4(kGreen, 1); }},
+      {"a box stops casting", [&] { red->GetComponent<MeshRenderer>()->castShadows = false; }},
+      {"a glass pane slides over a box", [&] { pane->transform().position({-1.5f, 1, -1}); }},
+      {"a box goes", [&] { blue->SetActive(false); }},
+      {"a box comes", [&] { Add(engine.activeScene(), "New", PrimitiveType::Sphere, {1, 0.5f, -1}, {1, 1, 1}, kBlue); }},
+      {"a box moves in front of another", [&] { green->transform().position({-2, 0.5f, -1.2f}); }},
+      {"nothing changes", [] {}},
+      {"the camera moves a little: the shadows' box stays", [&] { camera->transform().position({0.2f, 6, -10}); }, true,
+       false},
+      {"the camera moves far", [&] { camera->transform().position({3, 7, -12}); }, true},
+      {"the light turns", [&] { light->transform().eulerAngles({55, 62, 0}); }, true},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const long long whole = renderer_->wholeFrames();
+    const FrameImage kept = Render();
+    EXPECT_EQ(renderer_->wholeFrames() - whole, step.whole ? 1 : 0) << step.what;
+    std::string error;
+    auto fresh = GLRenderer::Create(kW, kH, &error);
+    ASSERT_TRUE(fresh) << error;
+    fresh->RenderFrame(engine);
+    FrameImage want;
+    ASSERT_TRUE(fresh->ReadPixels(want));
+    ASSERT_EQ(kept.rgba.size(), want.rgba.size());
+    int differ = 0, firstX = -1, firstY = -1, most = 0;
+    for (std::size_t i = 0; i < kept.rgba.size(); i += 4)
+      if (kept.rgba[i] != want.rgba[i] || kept.rgba[i + 1] != want.rgba[i + 1] || kept.rgba[i + 2] != want.rgba[i + 2]) {
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(kept.rgba[i + c] - want.rgba[i + c]));
+        if (differ++ == 0) firstX = static_cast<int>(i / 4 % kW), firstY = static_cast<int>(i / 4 / kW);
+      }
+    if (step.exact) {
+      EXPECT_EQ(differ, 0) << step.what << ": first at " << firstX << "," << firstY << " from the top left";
+    } else {
+      EXPECT_LT(differ, kW * kH / 100) << step.what;
+      EXPECT_LE(most, 32) << step.what << ": first at " << firstX << "," << firstY << " from the top left";
+    }
+  }
+}
+
+// The passes draw over the scene's depth; one that writes depth has it drawn
+// afresh for the next frame, whose passes test against the scene alone.
+TEST_F(GLRender, DepthWrittenByAPassIsNotKeptForTheNextFrame) {
+  Load([&](Scene& s) { BuildYard(s); });
+  Render();
+  const long long whole = renderer_->wholeFrames();
+  float depthSeen = -1;
+  bool write = true;
+  const int pass = renderer_->AddPass({"stamp", 0, [&](const FrameContext& ctx) {
+                                         glReadPixels(kW / 2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depthSeen);
+                                         if (!write) return;
+                                         glEnable(GL_SCISSOR_TEST);
+                                         glScissor(0, 0, kW, 8);
+                                         glClearDepth(0);
+                                         glClear(GL_DEPTH_BUFFER_BIT);
+                                         glClearDepth(1);
+                                         glDisable(GL_SCISSOR_TEST);
+                                         ctx.depthWritten = true;
+                                       }});
+  Render();
+  const float scene = depthSeen;
+  EXPECT_GT(scene, 0.0f) << "the ground's depth under the bottom row";
+  EXPECT_LT(scene, 1.0f);
+  EXPECT_EQ(renderer_->wholeFrames(), whole) << "nothing changed yet";
+  write = false;
+  Render();
+  EXPECT_EQ(depthSeen, scene) << "the pass sees the scene's depth, not what it wrote";
+  EXPECT_EQ(renderer_->wholeFrames(), whole + 1);
+  Render();
+  EXPECT_EQ(renderer_->wholeFrames(), whole + 1) << "kept again once no pass writes depth";
+  renderer_->RemovePass(pass);
 }
 
 TEST_F(GLRender, NoCameraShowsOnlySky) {

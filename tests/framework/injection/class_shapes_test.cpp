@@ -29,7 +29,7 @@ struct Ledger : IInitSystem, Tally, InjectedMono {
   int inits = 0, merges = 0, callbacks = 0;
   std::string last;
   SignalBus* _signal = nullptr;
-  static void Describe(Schema<Ledger>& s) { s.In(&Ledger::_signal).Sub(&Ledger::OnMerge); }
+  static void Describe(Schema<Ledger>& s) { s.In(&Ledger::_signal).Sub<&Ledger::OnMerge>(); }
   void OnInit() override { ++inits; }
   int Total() const override { return merges; }
   void OnMerge(const ::OnMerge& m) {
@@ -43,7 +43,8 @@ struct Stamp : Interface {
   int stamp = 1;
 };
 
-// Derived again, with its own description that names no base.
+// Derived again, with its own description that names no base (and its handler
+// as a member pointer).
 struct AuditedLedger : Stamp, Ledger {
   int audits = 0;
   static void Describe(Schema<AuditedLedger>& s) { s.Field("audits", &AuditedLedger::audits).Sub(&AuditedLedger::OnWin); }

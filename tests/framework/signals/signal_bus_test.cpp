@@ -88,6 +88,25 @@ TEST(SignalBusTest, DuplicatesDoubleAndOneUnSubRemovesThemAllByIdentity) {
   EXPECT_TRUE(bus.GetList<::OnMerge>()[0].IsSame(&a, *Template::Scripts::Signal::MethodInfo::OfMethod(&Listener::Mutate)));
 }
 
+TEST(SignalBusTest, NamedHandlersAreTheSameSubscriptionsAsMemberPointers) {
+  LogCapture capture;
+  std::vector<std::string> log;
+  Listener a{&log, "a"}, b{&log, "b"};
+  SignalBus bus;
+  bus.Sub<&Listener::OnMerge>(&a).Sub(&b, &Listener::OnMerge).Sub<&Listener::Fail>(&b).Sub<&Listener::Mutate>(&a);
+  ::OnMerge merge{.UnitLevel = 5};
+  bus.Fire(merge);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:5", "b:5", "a mutated"}));
+  EXPECT_EQ(merge.UnitLevel, 5);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "Listener.Fail (OnMerge)"), 1) << "a named handler's error names it";
+  bus.UnSub(&a, &Listener::OnMerge);  // made named, removed by its member pointer
+  bus.UnSub<&Listener::OnMerge>(&b);  // and the other way round
+  bus.UnSub<&Listener::Mutate>(&b);   // not b's: stays
+  ASSERT_EQ(bus.GetList<::OnMerge>().size(), 2u);
+  EXPECT_TRUE(bus.GetList<::OnMerge>()[0].IsSame(&b, *Template::Scripts::Signal::MethodInfo::OfMethod<&Listener::Fail>()));
+  EXPECT_TRUE(bus.GetList<::OnMerge>()[1].IsSame(&a, *Template::Scripts::Signal::MethodInfo::OfMethod(&Listener::Mutate)));
+}
+
 TEST(SignalBusTest, ChangingTheFiredListDuringDeliveryRaisesToTheFirer) {
   std::vector<std::string> log;
   Listener a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
