@@ -88,7 +88,7 @@ struct Fight {
                             s.CreateGameObject("GameState")->AddComponent<GameStateController>();
                             GameObject* ground = s.CreateGameObject("Ground");
                             ground->transform().position({0, -0.5f, 0});
-                            ground->AddComponent<BoxCollider>()->size = {40, 1, 200};
+                            ground->AddComponent<BoxCollider>()->size({40, 1, 200});
                             GameObject* side = s.CreateGameObject("PlayerSide");
                             GameObject* pf = s.CreateGameObject("Floor 0");
                             pf->transform().SetParent(&side->transform(), false);

@@ -3,12 +3,14 @@
 // Every bench here refuses to time a scene that did not load whole.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/app.h"
 #include "engine/assets/content.h"
@@ -133,21 +135,63 @@ void BM_HeadlessFrameOfLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrameOfLevel)->Unit(benchmark::kMicrosecond);
 
+// A reference inside the building ("/Building/Door") read from the prefab's
+// root instead ("/Door").
+void RootReferences(json& j, const std::string& root) {
+  if (j.is_string()) {
+    const std::string& v = j.get_ref<const std::string&>();
+    if (v == root)
+      j = "/";
+    else if (v.rfind(root + "/", 0) == 0)
+      j = v.substr(root.size());
+  } else if (j.is_structured()) {
+    for (json& e : j) RootReferences(e, root);
+  }
+}
+
+// Strips the fighters (instances of fighter prefabs) from an object tree and
+// names them in `gone`.
+void StripFighters(json& o, std::vector<std::string>& gone) {
+  auto c = o.find("children");
+  if (c == o.end()) return;
+  for (auto it = c->begin(); it != c->end();) {
+    const std::string prefab = it->value("prefab", "");
+    if (prefab.find("enemy_") != std::string::npos || prefab.find("_fighter") != std::string::npos) {
+      gone.push_back(it->value("name", ""));
+      it = c->erase(it);
+    } else {
+      StripFighters(*it, gone);
+      ++it;
+    }
+  }
+}
+
+// Objects of the subtree that stand in the named children.
+std::size_t NamedSubtrees(const engine::Transform& t, const std::vector<std::string>& names) {
+  if (std::find(names.begin(), names.end(), t.gameObject().name()) != names.end()) return Subtree(t);
+  std::size_t n = 0;
+  for (const engine::Transform* c : t.children()) n += NamedSubtrees(*c, names);
+  return n;
+}
+
 // A copy of the content whose level holds `buildings` copies of its Building,
-// made a prefab first and placed one behind another along +x.
+// made a prefab first and placed one behind another along +x; without
+// `fighters` every copy but the first stands empty of its enemies.
 struct ScaledContent {
   fs::path root;
   std::size_t expected = 0;
+  std::vector<std::string> stripped;  // the fighters an empty copy stands without
   ~ScaledContent() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
 };
 
-std::unique_ptr<ScaledContent> MakeScaled(int buildings) {
+std::unique_ptr<ScaledContent> MakeScaled(int buildings, bool fighters) {
   auto s = std::make_unique<ScaledContent>();
   s->root = fs::temp_directory_path() / ("breachline-bench-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(buildings)) / "content";
+                                         std::to_string(buildings) + (fighters ? "" : "-empty")) /
+            "content";
   fs::remove_all(s->root.parent_path());
   fs::create_directories(s->root.parent_path());
   fs::copy(ContentFolder(), s->root, fs::copy_options::recursive);
@@ -163,10 +207,15 @@ std::unique_ptr<ScaledContent> MakeScaled(int buildings) {
   if (building.is_null()) return s;
   json prefab = building;
   prefab.erase("transform");
+  RootReferences(prefab, "/Building");
   std::ofstream(s->root / "prefabs/bench_building.json") << prefab.dump(1);
+  json empty = prefab;
+  StripFighters(empty, s->stripped);
+  std::ofstream(s->root / "prefabs/bench_building_empty.json") << empty.dump(1);
   const json at = building.value("transform", json::object()).value("position", json::array({0, 0, 0}));
   for (int i = 0; i < buildings; ++i) {
-    json instance = {{"prefab", "prefabs/bench_building.json"},
+    const bool full = fighters || i == 0;
+    json instance = {{"prefab", full ? "prefabs/bench_building.json" : "prefabs/bench_building_empty.json"},
                      {"name", i == 0 ? std::string("Building") : "Building " + std::to_string(i)},
                      {"transform", building.value("transform", json::object())}};
     instance["transform"]["position"] = {at[0].get<float>() + 25.0f * i, at[1], at[2]};
@@ -177,19 +226,22 @@ std::unique_ptr<ScaledContent> MakeScaled(int buildings) {
 }
 
 // The frame as the level grows: static colliders that never move should not
-// make it dearer.
-void BM_HeadlessFrameOfBuildings(benchmark::State& state) {
+// make it dearer. With `fighters` each copy keeps its enemies (live fighters
+// whose own frame grows with their number); without, only the first does.
+void HeadlessFrameOfBuildings(benchmark::State& state, bool fighters) {
   const int buildings = static_cast<int>(state.range(0));
   Shipped();  // registers the types
+  auto scaled = MakeScaled(buildings, fighters);
+  if (!fighters && scaled->stripped.empty()) return state.SkipWithError("the building has no fighters to leave out");
   auto base = Load(Shipped(), kLevelFile, kLevel, LevelObjects());
   if (!base->error.empty()) return state.SkipWithError(base->error.c_str());
   const engine::GameObject* original = base->engine.activeScene().FindByName("Building");
   if (!original) return state.SkipWithError("the level has no Building");
-  const std::size_t perBuilding = Subtree(original->transform());
+  std::size_t perBuilding = Subtree(original->transform());
+  if (!fighters) perBuilding -= NamedSubtrees(original->transform(), scaled->stripped);
   const std::size_t expected = base->engine.activeScene().objectCount() + (buildings - 1) * perBuilding;
   base.reset();
 
-  auto scaled = MakeScaled(buildings);
   const engine::assets::Content content(scaled->root);
   auto l = Load(content, kLevelFile, kLevel, expected);
   if (!l->error.empty()) return state.SkipWithError(l->error.c_str());
@@ -197,6 +249,9 @@ void BM_HeadlessFrameOfBuildings(benchmark::State& state) {
   for (auto _ : state) l->engine.Frame(1.0f / 60);
   state.counters["objects"] = static_cast<double>(l->engine.activeScene().objectCount());
 }
+void BM_HeadlessFrameOfBuildings(benchmark::State& state) { HeadlessFrameOfBuildings(state, true); }
+void BM_HeadlessFrameOfEmptyBuildings(benchmark::State& state) { HeadlessFrameOfBuildings(state, false); }
+BENCHMARK(BM_HeadlessFrameOfEmptyBuildings)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeadlessFrameOfBuildings)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

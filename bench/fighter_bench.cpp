@@ -9,6 +9,7 @@
 #include "engine/assets/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "framework/injection/mono_di.h"
@@ -37,15 +38,19 @@ void BM_FighterFrame(benchmark::State& state) {
     state.SkipWithError(problems.front().Line().c_str());
     return;
   }
-  std::vector<HealthSystem*> fighters;
+  // The game destroys a fighter that leaves the world (one that walks off the
+  // ground's end in a long run): hold them by reference.
+  std::vector<engine::Ref<HealthSystem>> fighters;
   e.SetBuildList({{"fighters", [&](engine::Scene& s) {
                      engine::GameObject* sys = s.CreateGameObject("System");
                      sys->AddComponent<Template::Scripts::DI::MonoDI>();
                      sys->AddComponent<Template::Scripts::WaitSystem>();
                      sys->AddComponent<MoneySystem>();
                      engine::GameObject* ground = s.CreateGameObject("Ground");
+                     // The player's side walks along +x once the fight starts: a
+                     // ground long enough for a long run (minutes of game time).
                      ground->transform().position({0, -0.5f, 0});
-                     ground->AddComponent<engine::BoxCollider>()->size = {400, 1, 40};
+                     ground->AddComponent<engine::BoxCollider>()->size({4000, 1, 40});
                      for (int i = 0; i < count; ++i) {
                        const bool enemy = i % 2 == 1;
                        const int kind = (i / 2) % 2;
@@ -67,15 +72,18 @@ void BM_FighterFrame(benchmark::State& state) {
   std::size_t next = 0;
   for (auto _ : state) {
     // A hit a frame somewhere in the crowd: bars come and go as in a fight.
-    fighters[next++ % fighters.size()]->DecreaseHP(0, false);
+    if (HealthSystem* h = fighters[next++ % fighters.size()].get()) h->DecreaseHP(0, false);
     e.Frame(1.0f / 60);
   }
-  std::size_t bodies = 0, hinges = 0;
-  for (auto* h : fighters) {
-    bodies += h->GetComponentsInChildren<engine::Rigidbody>().size();
-    hinges += h->GetComponentsInChildren<engine::HingeJoint>().size();
-  }
+  std::size_t bodies = 0, hinges = 0, left = 0;
+  for (const auto& ref : fighters)
+    if (HealthSystem* h = ref.get()) {
+      ++left;
+      bodies += h->GetComponentsInChildren<engine::Rigidbody>().size();
+      hinges += h->GetComponentsInChildren<engine::HingeJoint>().size();
+    }
   state.counters["fighters"] = static_cast<double>(fighters.size());
+  state.counters["left"] = static_cast<double>(left);
   state.counters["bodies"] = static_cast<double>(bodies);
   state.counters["hinges"] = static_cast<double>(hinges);
   // Seconds of a frame per fighter.

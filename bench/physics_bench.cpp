@@ -19,7 +19,7 @@ using namespace engine;
 GameObject* Part(const std::string& name, Vector3 at, Vector3 size) {
   GameObject* go = GameObject::Create(name);
   go->transform().position(at);
-  go->AddComponent<BoxCollider>()->size = size;
+  go->AddComponent<BoxCollider>()->size(size);
   auto* rb = go->AddComponent<Rigidbody>();
   rb->constraints(kFreezePositionZ | kFreezeRotationX | kFreezeRotationY);
   return go;
@@ -32,11 +32,11 @@ struct World {
 void Build(World& w, int puppets, bool triggers) {
   GameObject* floor = GameObject::Create("Floor");
   floor->transform().position({0, -0.5f, 0});
-  floor->AddComponent<BoxCollider>()->size = {400, 1, 20};
+  floor->AddComponent<BoxCollider>()->size({400, 1, 20});
   for (int i = 0; i < 199; ++i) {  // walls, steps and props: 200 with the floor
     GameObject* s = GameObject::Create("Static");
     s->transform().position({-100.0f + i * 1.0f, 3.0f + (i % 5), (i % 3) * 2.0f - 2.0f});
-    s->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    s->AddComponent<BoxCollider>()->size({0.5f, 0.5f, 0.5f});
   }
   for (int p = 0; p < puppets; ++p) {
     const Vector3 at(-40.0f + p * 1.0f, 0, 0);
@@ -59,8 +59,8 @@ void Build(World& w, int puppets, bool triggers) {
       GameObject* zone = GameObject::Create("Zone");
       zone->transform().SetParent(&root->transform(), false);
       auto* box = zone->AddComponent<BoxCollider>();
-      box->isTrigger = true;
-      box->size = {0.8f, 1.2f, 0.8f};
+      box->isTrigger(true);
+      box->size({0.8f, 1.2f, 0.8f});
     }
     w.roots.push_back(root->GetComponent<Rigidbody>());
   }

@@ -128,7 +128,7 @@ std::vector<BoardFighter> BoardFighters() {
     // The body's collider when it has one (a drag starts on it), else above the point.
     engine::Vector3 at = u->SpawnPoint()->Position() + engine::Vector3(0, kBodyHeight, 0);
     if (auto* box = u->GetComponent<engine::BoxCollider>())
-      at = u->transform().TransformPoint(box->center + engine::Vector3(0, box->size.y * 0.4f, 0));
+      at = u->transform().TransformPoint(box->center() + engine::Vector3(0, box->size().y * 0.4f, 0));
     const engine::Vector3 s = camera->WorldToScreenPoint(at);
     if (s.z <= 0) continue;  // behind the camera
     BoardFighter f;

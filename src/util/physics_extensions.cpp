@@ -70,12 +70,12 @@ bool Grounded(const engine::Collider& c, const Vector3& localFoot, float radius,
 }  // namespace
 
 bool ColliderExtensionMethods::IsGrounded(const engine::CapsuleCollider& c, float slopeLimit) {
-  const float height = std::max(c.height, 2 * c.radius);
-  return Grounded(c, c.center - Vector3(0, height / 2, 0), c.radius, slopeLimit);
+  const float height = std::max(c.height(), 2 * c.radius());
+  return Grounded(c, c.center() - Vector3(0, height / 2, 0), c.radius(), slopeLimit);
 }
 
 bool ColliderExtensionMethods::IsGrounded(const engine::SphereCollider& c, float slopeLimit) {
-  return Grounded(c, c.center - Vector3(0, c.radius, 0), c.radius, slopeLimit);
+  return Grounded(c, c.center() - Vector3(0, c.radius(), 0), c.radius(), slopeLimit);
 }
 
 }  // namespace Template::Extensions

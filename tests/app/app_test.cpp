@@ -376,7 +376,7 @@ TEST(ShippedContentTest, TheLevelHasItsColliders) {
   bool door = false;
   // Entrance volumes sit on "Ignore Raycast", out of the default query layers.
   for (engine::Collider* c : engine::Physics::OverlapSphere({-0.4f, 1.2f, 0}, 0.3f, ~0))
-    door = door || (c->isTrigger && c->gameObject().CompareTag("Door"));
+    door = door || (c->isTrigger() && c->gameObject().CompareTag("Door"));
   EXPECT_TRUE(door);
 }
 

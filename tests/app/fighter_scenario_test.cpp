@@ -144,7 +144,7 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
   for (Rigidbody* rb : enemy->GetComponentsInChildren<Rigidbody>()) {
     fastest = std::max(fastest, glm::length(rb->velocity()));
     const Collider* c = rb->GetComponent<Collider>();
-    const Vector3 centre = rb->transform().TransformPoint(c ? c->center : Vector3(0));
+    const Vector3 centre = rb->transform().TransformPoint(c ? c->center() : Vector3(0));
     EXPECT_GT(centre.y, -0.1f) << rb->name() << " sank\n" << State();
     EXPECT_TRUE(std::isfinite(rb->transform().position().x)) << rb->name();
   }
@@ -175,7 +175,7 @@ TEST_F(FighterScenario, ARagdollIsThrownAndComesToRestWithinTwoSeconds) {
       for (Rigidbody* rb : bodies) {
         fastest = std::max(fastest, glm::length(rb->velocity()));
         const Collider* c = rb->GetComponent<Collider>();
-        lowest = std::min(lowest, rb->transform().TransformPoint(c ? c->center : Vector3(0)).y);
+        lowest = std::min(lowest, rb->transform().TransformPoint(c ? c->center() : Vector3(0)).y);
       }
       fastestEver = std::max(fastestEver, fastest);
       if (frame >= 120)

@@ -36,7 +36,7 @@ class GroundTest : public testing_support::SceneTest {
       GameObject* ground = GameObject::Create("Ground");
       ground->transform().rotation(tilt);
       ground->transform().position(tilt * Vector3(0, -0.5f, 0));
-      ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+      ground->AddComponent<BoxCollider>()->size({40, 1, 40});
 
       GameObject* unit = GameObject::Create("Unit");
       unit->transform().localScale(Vector3(c.scale));
@@ -45,14 +45,14 @@ class GroundTest : public testing_support::SceneTest {
       const float sphereCentre = r / std::cos(glm::radians(c.slope)) + c.gap;
       if (c.shape == Shape::Sphere) {
         auto* s = unit->AddComponent<SphereCollider>();
-        s->radius = 0.5f;
+        s->radius(0.5f);
         unit->transform().position({0, sphereCentre, 0});
         col = s;
       } else {
         auto* k = unit->AddComponent<CapsuleCollider>();
-        k->radius = 0.5f;
-        k->height = c.shape == Shape::ShortCapsule ? 0.4f : 2.0f;
-        const float half = std::max(k->height, 2 * k->radius) / 2 * c.scale;
+        k->radius(0.5f);
+        k->height(c.shape == Shape::ShortCapsule ? 0.4f : 2.0f);
+        const float half = std::max(k->height(), 2 * k->radius()) / 2 * c.scale;
         unit->transform().position({0, sphereCentre - r + half, 0});
         col = k;
       }

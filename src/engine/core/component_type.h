@@ -80,6 +80,9 @@ enum HookBits : unsigned {
   kHookLateUpdate = 1u << 2,
   kHookFixedUpdate = 1u << 3,
   kHookTrigger = 1u << 4,  // any of the three trigger contacts
+  kHookTriggerEnter = 1u << 5,
+  kHookTriggerStay = 1u << 6,
+  kHookTriggerExit = 1u << 7,
 };
 
 // A method that content and animation events call by name: without an
@@ -312,10 +315,10 @@ ComponentType ComponentType::Build() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (MonoBehaviour::*)()>)
       t.hooks_ |= kHookFixedUpdate;
     using TriggerHook = void (MonoBehaviour::*)(Collider&);
-    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
-                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
-                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
-      t.hooks_ |= kHookTrigger;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) t.hooks_ |= kHookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) t.hooks_ |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) t.hooks_ |= kHookTriggerExit;
+    if (t.hooks_ & (kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit)) t.hooks_ |= kHookTrigger;
   }
   if constexpr (std::is_base_of_v<BuiltinBehaviour, T>) t.builtin_ = true;
   if constexpr (requires { &T::Describe; }) {

@@ -24,7 +24,11 @@ class GameObject final : public Object {
   void tag(std::string t);
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void layer(int l) { layer_ = l; }
+  void layer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    if (transform_) transform_->NotifyListeners();  // physics keeps layers per collider
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

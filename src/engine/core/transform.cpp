@@ -42,10 +42,41 @@ Vector3 QuaternionToEuler(const Quaternion& q) {
 void Transform::Changed() {
   ++version_;
   // Below a dirty transform everything is dirty already, and a dirty one has
-  // moved on from the version its last reader saw.
+  // moved on from the version its last reader saw (its listeners were told).
   if (dirty_) return;
   dirty_ = true;
+  NotifyListeners();
   for (Transform* c : children_) c->Changed();
+}
+
+TransformListener::~TransformListener() { Transform::RemoveListener(*this); }
+
+Transform::~Transform() {
+  while (TransformListener* l = listeners_) {
+    listeners_ = l->next_;
+    l->watched_ = nullptr;
+    l->next_ = nullptr;
+  }
+}
+
+void Transform::AddListener(TransformListener& l) {
+  if (l.watched_ == this) return;
+  RemoveListener(l);
+  l.watched_ = this;
+  l.next_ = listeners_;
+  listeners_ = &l;
+}
+
+void Transform::RemoveListener(TransformListener& l) {
+  Transform* t = l.watched_;
+  if (!t) return;
+  for (TransformListener** at = &t->listeners_; *at; at = &(*at)->next_)
+    if (*at == &l) {
+      *at = l.next_;
+      break;
+    }
+  l.watched_ = nullptr;
+  l.next_ = nullptr;
 }
 
 void Transform::Refresh() const {

@@ -17,8 +17,28 @@ using Quaternion = glm::quat;
 Quaternion EulerToQuaternion(const Vector3& degrees);
 Vector3 QuaternionToEuler(const Quaternion& q);  // each angle in [0, 360)
 
+class Transform;
+
+// Told when an object's world pose or layer may have changed: at the first
+// change after the pose was last read (so at most once between reads), and at
+// every layer change. Lets a system keep only what changed up to date.
+class TransformListener {
+ public:
+  virtual void TransformChanged() = 0;
+  Transform* watched() const { return watched_; }
+
+ protected:
+  ~TransformListener();
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformListener* next_ = nullptr;
+};
+
 class Transform final : public Component {
  public:
+  ~Transform() override;
   Vector3 localPosition() const { return localPosition_; }
   void localPosition(const Vector3& p) {
     localPosition_ = p;
@@ -79,6 +99,13 @@ class Transform final : public Component {
   int GetSiblingIndex() const;
   bool IsChildOf(const Transform* other) const;
 
+  // A listener watches one transform at a time; adding it elsewhere moves it.
+  void AddListener(TransformListener& l);
+  static void RemoveListener(TransformListener& l);
+  void NotifyListeners() {
+    for (TransformListener* l = listeners_; l; l = l->next_) l->TransformChanged();
+  }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -105,6 +132,7 @@ class Transform final : public Component {
   mutable WorldPose world_;
   mutable bool dirty_ = true;
   std::uint64_t version_ = 0;
+  TransformListener* listeners_ = nullptr;
 };
 
 }  // namespace engine

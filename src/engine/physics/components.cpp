@@ -28,9 +28,15 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
 
 // ---- colliders -----------------------------------------------------------------
 
-Collider::Collider() = default;
+Collider::Collider() { watch_.owner = this; }
 Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this, false);
+}
+
+void Collider::ShapeChanged() {
+  // Only a collider the world holds is queued; one that joins later is
+  // looked at whole when it joins.
+  if (!queued_ && world_ && watch_.watched()) world_->Queue(*this);
 }
 
 void Collider::OnActivate() {
@@ -47,7 +53,7 @@ void Collider::OnRemove() {
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vector3& scale) const {
-  const Vector3 half = glm::abs(size * scale) * 0.5f;
+  const Vector3 half = glm::abs(size_ * scale) * 0.5f;
   auto shape = std::make_unique<btBoxShape>(ToBt(half));
   // The margin lies inside the box; keep it smaller than tiny boxes.
   const float smallest = std::min({half.x, half.y, half.z});
@@ -57,15 +63,15 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vector3& scale) c
 
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vector3& scale) const {
   const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-  return std::make_unique<btSphereShape>(std::abs(radius) * s);
+  return std::make_unique<btSphereShape>(std::abs(radius_) * s);
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vector3& scale) const {
-  const int dir = std::clamp(direction, 0, 2);
+  const int dir = std::clamp(direction_, 0, 2);
   float along = std::abs(scale[dir]);
   float across = dir == 0 ? MaxAbs(scale.y, scale.z) : dir == 1 ? MaxAbs(scale.x, scale.z) : MaxAbs(scale.x, scale.y);
-  const float r = std::abs(radius) * across;
-  const float cylinder = std::max(0.0f, std::abs(height) * along - 2 * r);
+  const float r = std::abs(radius_) * across;
+  const float cylinder = std::max(0.0f, std::abs(height_) * along - 2 * r);
   if (dir == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
   if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
   return std::make_unique<btCapsuleShape>(r, cylinder);

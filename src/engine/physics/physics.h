@@ -58,18 +58,28 @@ enum RigidbodyConstraints : int {
   kFreezeAll = 126,
 };
 
+// Shape fields are read by the world only after a setter, a move, a layer
+// change or a switch on; an unchanged collider costs nothing per step.
 class Collider : public BuiltinBehaviour {
  public:
   Collider();
   ~Collider() override;
-  bool isTrigger = false;
-  Vector3 center{0, 0, 0};
+  bool isTrigger() const { return isTrigger_; }
+  void isTrigger(bool t) {
+    isTrigger_ = t;
+    ShapeChanged();
+  }
+  Vector3 center() const { return center_; }
+  void center(const Vector3& c) {
+    center_ = c;
+    ShapeChanged();
+  }
 
   // The body this collider moves with, or null when static.
   Rigidbody* attachedRigidbody() const { return attached_; }
 
   static void Describe(Schema<Collider>& s) {
-    s.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    s.Field("isTrigger", &Collider::isTrigger_).Field("center", &Collider::center_);
   }
 
  protected:
@@ -80,10 +90,23 @@ class Collider : public BuiltinBehaviour {
   virtual std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const = 0;
   // Values that require a new shape when they change.
   virtual glm::vec4 ShapeKey() const = 0;
+  // Setters call it: the world looks at this collider again at its next sync.
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
+  // The world's hot loops: the object of a collider it holds (alive).
+  GameObject& owner() const { return *gameObject_; }
+  struct Watch final : TransformListener {
+    Collider* owner = nullptr;
+    void TransformChanged() override { owner->ShapeChanged(); }
+  };
+  bool isTrigger_ = false;
+  Vector3 center_{0, 0, 0};
   std::shared_ptr<PhysicsWorld> world_;
+  Watch watch_;
+  bool queued_ = false;        // on the world's list of colliders to look at
+  bool attachQueued_ = false;  // on its list of colliders whose body may have changed
   Rigidbody* attached_ = nullptr;
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> standalone_;  // static or trigger
@@ -96,47 +119,82 @@ class Collider : public BuiltinBehaviour {
   bool hasShape_ = false;
   Vector3 lastPos_{};  // pose last given to Bullet (standalone or compound child)
   Quaternion lastRot_{0, 0, 0, 0};
-  std::uint64_t seenPose_ = ~std::uint64_t{0};
-  std::uint64_t shapePose_ = ~std::uint64_t{0};  // the pose version builtScale_ was compared at  // the transform's pose version lastPos_ was read at
+  std::uint64_t childPose_ = ~std::uint64_t{0};  // compound child: its own and its body's pose versions
+  std::uint64_t childBodyPose_ = ~std::uint64_t{0};
   int addedLayer_ = 0;
   std::uint64_t order_ = 0;  // registration order: stable result order
+  // A trigger's last overlap test, kept while nothing near it moved or changed.
+  std::vector<Collider*> touching_;
+  std::uint64_t touchingEpoch_ = ~std::uint64_t{0};
+  std::uint64_t movedPass_ = 0;  // the trigger pass in which its pose last changed
 };
 
 class BoxCollider : public Collider {
  public:
-  Vector3 size{1, 1, 1};
-  static void Describe(Schema<BoxCollider>& s) { s.Field("size", &BoxCollider::size).Base<Collider>(); }
+  Vector3 size() const { return size_; }
+  void size(const Vector3& s) {
+    size_ = s;
+    ShapeChanged();
+  }
+  static void Describe(Schema<BoxCollider>& s) { s.Field("size", &BoxCollider::size_).Base<Collider>(); }
 
  protected:
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
-  glm::vec4 ShapeKey() const override { return {size, 0}; }
+  glm::vec4 ShapeKey() const override { return {size_, 0}; }
+
+ private:
+  Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
-  static void Describe(Schema<SphereCollider>& s) { s.Field("radius", &SphereCollider::radius).Base<Collider>(); }
+  float radius() const { return radius_; }
+  void radius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
+  static void Describe(Schema<SphereCollider>& s) { s.Field("radius", &SphereCollider::radius_).Base<Collider>(); }
 
  protected:
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
-  glm::vec4 ShapeKey() const override { return {radius, 0, 0, 0}; }
+  glm::vec4 ShapeKey() const override { return {radius_, 0, 0, 0}; }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2;
-  int direction = 1;  // 0 x, 1 y, 2 z
+  float radius() const { return radius_; }
+  void radius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
+  float height() const { return height_; }
+  void height(float h) {
+    height_ = h;
+    ShapeChanged();
+  }
+  int direction() const { return direction_; }  // 0 x, 1 y, 2 z
+  void direction(int d) {
+    direction_ = d;
+    ShapeChanged();
+  }
   static void Describe(Schema<CapsuleCollider>& s) {
-    s.Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction)
+    s.Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_)
         .Base<Collider>();
   }
 
  protected:
   std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
-  glm::vec4 ShapeKey() const override { return {radius, height, static_cast<float>(direction), 0}; }
+  glm::vec4 ShapeKey() const override { return {radius_, height_, static_cast<float>(direction_), 0}; }
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2;
+  int direction_ = 1;
 };
 
 class Rigidbody : public BuiltinBehaviour {
@@ -221,6 +279,15 @@ class Rigidbody : public BuiltinBehaviour {
   bool shapeDirty_ = true;
   Vector3 lastPos_{};  // the transform's pose as it read after the last write-back
   Quaternion lastRot_{0, 0, 0, 0};
+  // After the last write-back: the transform's version and the pose Bullet gave.
+  std::uint64_t pulledPose_ = ~std::uint64_t{0};
+  Vector3 pulledPos_{};
+  Quaternion pulledRot_{0, 0, 0, 0};
+  // The pose at the last trigger pass, and whether it moved since.
+  Vector3 passPos_{};
+  Quaternion passRot_{0, 0, 0, 0};
+  bool shapeMoved_ = true;
+  bool movedThisPass_ = true;
   int addedLayer_ = 0;
 };
 

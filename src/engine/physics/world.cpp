@@ -41,7 +41,7 @@ btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToB
 void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   const Transform& t = c.transform();
   q = t.rotation();
-  p = t.position() + q * (c.center * t.lossyScale());
+  p = t.position() + q * (c.center() * t.lossyScale());
 }
 
 }  // namespace
@@ -98,13 +98,36 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
   if (c.order_ == 0) c.order_ = nextOrder_++;
   colliders_.push_back(&c);
-  attachmentsDirty_ = true;
+  c.transform().AddListener(c.watch_);
+  if (!c.queued_) Queue(c);
+  Reattach(c);
+}
+
+void PhysicsWorld::Reattach(Collider& c) {
+  if (c.attachQueued_) return;
+  c.attachQueued_ = true;
+  attach_.push_back(&c);
+}
+
+void PhysicsWorld::Queue(Collider& c) {
+  c.queued_ = true;
+  pending_.push_back(&c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
   auto it = std::find(colliders_.begin(), colliders_.end(), &c);
   if (it == colliders_.end()) return;
   colliders_.erase(it);
+  ++epoch_;
+  Transform::RemoveListener(c.watch_);
+  if (c.queued_) {
+    pending_.erase(std::find(pending_.begin(), pending_.end(), &c));
+    c.queued_ = false;
+  }
+  if (c.attachQueued_) {
+    attach_.erase(std::find(attach_.begin(), attach_.end(), &c));
+    c.attachQueued_ = false;
+  }
   if (deliver)
     DeliverExitsOf(c);
   else
@@ -136,14 +159,15 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool deliver) {
   }
   c.attached_ = nullptr;
   c.childIndex_ = -1;
-  attachmentsDirty_ = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
   if (std::find(bodies_.begin(), bodies_.end(), &b) != bodies_.end()) return;
   bodies_.push_back(&b);
   b.shapeDirty_ = true;
-  attachmentsDirty_ = true;
+  // The colliders below it may move into it.
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->world_.get() == this && c->watch_.watched()) Reattach(*c);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -159,15 +183,18 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
       if (j->other_ == &b) j->other_ = nullptr;
     }
   if (b.inWorld_) ExtractBody(b);
+  // Its colliders (and the triggers riding on it) look for a body above.
   for (Collider* c : b.colliders_) {
     c->attached_ = nullptr;
     c->childIndex_ = -1;
+    Reattach(*c);
   }
-  // Triggers riding on this body lose it too.
   for (Collider* c : colliders_)
-    if (c->attached_ == &b) c->attached_ = nullptr;
+    if (c->attached_ == &b) {
+      c->attached_ = nullptr;
+      Reattach(*c);
+    }
   b.colliders_.clear();
-  attachmentsDirty_ = true;
 }
 
 void PhysicsWorld::AddJoint(Joint& j) {
@@ -189,6 +216,7 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
 
 void PhysicsWorld::InsertBody(Rigidbody& b) {
   if (b.inWorld_ || !b.body_) return;
+  ++epoch_;
   b.addedLayer_ = b.gameObject().layer();
   b.body_->setUserIndex2(b.addedLayer_);
   world_->addRigidBody(b.body_.get(), 1, -1);
@@ -198,12 +226,14 @@ void PhysicsWorld::InsertBody(Rigidbody& b) {
 
 void PhysicsWorld::ExtractBody(Rigidbody& b) {
   if (!b.inWorld_) return;
+  ++epoch_;
   world_->removeRigidBody(b.body_.get());
   b.inWorld_ = false;
 }
 
 void PhysicsWorld::InsertStandalone(Collider& c) {
   if (c.inWorld_ || !c.hasShape_) return;
+  ++epoch_;
   if (!c.standalone_) {
     c.standalone_ = std::make_unique<btCollisionObject>();
     c.standalone_->setUserPointer(&c);
@@ -211,39 +241,39 @@ void PhysicsWorld::InsertStandalone(Collider& c) {
   }
   auto* o = c.standalone_.get();
   o->setCollisionShape(c.shape_.get());
-  o->setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
-                                   : btCollisionObject::CF_STATIC_OBJECT);
+  o->setCollisionFlags(c.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT
+                                    : btCollisionObject::CF_STATIC_OBJECT);
   o->forceActivationState(ISLAND_SLEEPING);
   Vector3 p;
   Quaternion q;
   ColliderPose(c, p, q);
   o->setWorldTransform(Pose(p, q));
-  c.seenPose_ = c.transform().poseVersion();
   c.lastPos_ = p;
   c.lastRot_ = q;
   c.addedLayer_ = c.gameObject().layer();
   o->setUserIndex2(c.addedLayer_);
   world_->addCollisionObject(o, 1, -1);
   c.inWorld_ = true;
+  if (c.isTrigger_) triggers_.push_back(&c);
 }
 
 void PhysicsWorld::ExtractStandalone(Collider& c) {
   if (!c.inWorld_) return;
+  ++epoch_;
   world_->removeCollisionObject(c.standalone_.get());
   c.inWorld_ = false;
+  if (auto it = std::find(triggers_.begin(), triggers_.end(), &c); it != triggers_.end()) triggers_.erase(it);
 }
 
 void PhysicsWorld::SyncColliderShape(Collider& c) {
-  // Runs for every collider each step: the scale is read only after a pose change.
-  const Transform& t = c.gameObject().transform();
+  // Runs for queued colliders only: something about them changed.
+  const Vector3 scale = c.transform().lossyScale();
   const glm::vec4 key = c.ShapeKey();
-  const bool same = c.hasShape_ && key == c.builtKey_ && c.center == c.builtCenter_ && c.isTrigger == c.builtTrigger_;
-  if (same && t.poseVersion() == c.shapePose_) return;
-  const Vector3 scale = t.lossyScale();
-  c.shapePose_ = t.poseVersion();
-  if (same && scale == c.builtScale_) return;
+  if (c.hasShape_ && key == c.builtKey_ && c.center_ == c.builtCenter_ && c.isTrigger_ == c.builtTrigger_ &&
+      scale == c.builtScale_)
+    return;
   const bool shapeChanged = !c.hasShape_ || key != c.builtKey_ || scale != c.builtScale_;
-  if (c.isTrigger != c.builtTrigger_) attachmentsDirty_ = true;
+  if (c.isTrigger_ != c.builtTrigger_) Reattach(c);
   if (c.attached_ && c.childIndex_ >= 0) c.attached_->shapeDirty_ = true;
   const bool wasIn = c.inWorld_;
   if (wasIn) ExtractStandalone(c);
@@ -253,42 +283,59 @@ void PhysicsWorld::SyncColliderShape(Collider& c) {
   }
   c.builtKey_ = key;
   c.builtScale_ = scale;
-  c.builtCenter_ = c.center;
-  c.builtTrigger_ = c.isTrigger;
+  c.builtCenter_ = c.center_;
+  c.builtTrigger_ = c.isTrigger_;
   if (wasIn) InsertStandalone(c);
 }
 
+Rigidbody* PhysicsWorld::BodyOf(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (const auto& comp : t->gameObject().components())
+      if (auto* r = dynamic_cast<Rigidbody*>(comp.get()))
+        if (r->world_.get() == this && std::find(bodies_.begin(), bodies_.end(), r) != bodies_.end()) return r;
+  return nullptr;
+}
+
 void PhysicsWorld::RebuildAttachments() {
-  attachmentsDirty_ = false;
-  std::unordered_map<Rigidbody*, std::vector<Collider*>> solid;
-  for (Collider* c : colliders_) {
-    Rigidbody* body = nullptr;
-    for (Transform* t = &c->transform(); t && !body; t = t->parent())
-      for (Rigidbody* r : t->gameObject().GetComponents<Rigidbody>())
-        if (r->world_.get() == this && std::find(bodies_.begin(), bodies_.end(), r) != bodies_.end()) {
-          body = r;
-          break;
-        }
+  // Only the queued colliders: a bullet joining a level looks at itself, not
+  // at every wall.
+  std::vector<Collider*> queued;
+  queued.swap(attach_);
+  for (Collider* c : queued) {
+    c->attachQueued_ = false;
+    Rigidbody* body = BodyOf(*c);
+    const bool solid = body && !c->isTrigger_;
+    if (Rigidbody* old = c->attached_) {
+      auto& v = old->colliders_;
+      auto at = std::find(v.begin(), v.end(), c);
+      if (at != v.end() && (old != body || !solid)) {
+        v.erase(at);
+        old->shapeDirty_ = true;
+      }
+    }
     c->attached_ = body;
-    if (c->isTrigger || !body) {
+    if (!solid) {
       c->childIndex_ = -1;
       InsertStandalone(*c);
-    } else {
-      ExtractStandalone(*c);
-      solid[body].push_back(c);
+      continue;
+    }
+    ExtractStandalone(*c);
+    auto& v = body->colliders_;
+    if (std::find(v.begin(), v.end(), c) == v.end()) {
+      // In the order they joined, as the compound's children.
+      v.insert(std::upper_bound(v.begin(), v.end(), c,
+                                [](const Collider* x, const Collider* y) { return x->order_ < y->order_; }),
+               c);
+      body->shapeDirty_ = true;
     }
   }
-  for (Rigidbody* b : bodies_) {
-    auto& now = solid[b];
-    if (now != b->colliders_ || !b->body_) {
-      b->colliders_ = now;
-      b->shapeDirty_ = true;
-    }
-  }
+  attach_.swap(queued);  // keeps the capacity
+  attach_.clear();
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.shapeDirty_ = false;
+  b.shapeMoved_ = true;
   const bool wasIn = b.inWorld_;
   ExtractBody(b);
   const Transform& t = b.transform();
@@ -318,6 +365,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     ColliderPose(*c, p, q);
     c->lastPos_ = inv * (p - pos);
     c->lastRot_ = inv * q;
+    c->childPose_ = c->transform().poseVersion();
     c->childIndex_ = static_cast<int>(i);
     compound.addChildShape(Pose(c->lastPos_, c->lastRot_), c->shape_.get());
   }
@@ -357,16 +405,22 @@ void PhysicsWorld::Sync(bool force) {
   frameSynced_ = true;
   if (matrixSeen_ != matrixGeneration) {
     matrixSeen_ = matrixGeneration;
+    ++epoch_;
     for (Rigidbody* b : bodies_)
       if (b->inWorld_) b->addedLayer_ = -1;
     for (Collider* c : colliders_)
-      if (c->inWorld_) c->addedLayer_ = -1;
+      if (c->inWorld_) {
+        c->addedLayer_ = -1;
+        if (!c->queued_) Queue(*c);
+      }
   }
-  for (std::size_t i = 0; i < colliders_.size(); ++i) SyncColliderShape(*colliders_[i]);
-  if (attachmentsDirty_) RebuildAttachments();
+  for (std::size_t i = 0; i < pending_.size(); ++i) SyncColliderShape(*pending_[i]);
+  if (!attach_.empty()) RebuildAttachments();
   for (Rigidbody* b : bodies_)
     if (b->shapeDirty_ || !b->body_) RebuildBody(*b);
   PushPoses();
+  for (Collider* c : pending_) c->queued_ = false;
+  pending_.clear();
 }
 
 void PhysicsWorld::PushPoses() {
@@ -382,9 +436,12 @@ void PhysicsWorld::PushPoses() {
     const Quaternion rot = t.rotation();
     btRigidBody& body = *b->body_;
     if (b->isKinematic_) {
-      b->motion_->setWorldTransform(Pose(pos, rot));
-      body.setWorldTransform(Pose(pos, rot));
-      world_->updateSingleAabb(&body);
+      // A kinematic body the game did not move keeps its pose (and no speed).
+      if (pos != b->lastPos_ || rot != b->lastRot_) {
+        b->motion_->setWorldTransform(Pose(pos, rot));
+        body.setWorldTransform(Pose(pos, rot));
+        world_->updateSingleAabb(&body);
+      }
     } else if (pos != b->lastPos_ || rot != b->lastRot_) {
       // Moved by the game since the last step: place the body there.
       btTransform pose = Pose(pos, rot);
@@ -401,10 +458,14 @@ void PhysicsWorld::PushPoses() {
       bool changed = false;
       const Quaternion inv = glm::inverse(rot);
       for (Collider* c : b->colliders_) {
-        if (&c->gameObject() == &b->gameObject() && c->center == c->builtCenter_) continue;
+        if (&c->gameObject() == &b->gameObject() && c->center_ == c->builtCenter_) continue;
+        // A child below the body's object changes version whenever either moves.
+        const std::uint64_t version = c->transform().poseVersion();
+        if (version == c->childPose_) continue;
         Vector3 p;
         Quaternion q;
         ColliderPose(*c, p, q);
+        c->childPose_ = version;
         Vector3 lp = inv * (p - pos);
         Quaternion lq = inv * q;
         if (lp == c->lastPos_ && lq == c->lastRot_) continue;
@@ -414,6 +475,7 @@ void PhysicsWorld::PushPoses() {
         changed = true;
       }
       if (changed) {
+        b->shapeMoved_ = true;
         b->compound_->recalculateLocalAabb();
         world_->updateSingleAabb(&body);
       }
@@ -423,24 +485,22 @@ void PhysicsWorld::PushPoses() {
 }
 
 void PhysicsWorld::PushStandalone() {
-  for (Collider* c : colliders_) {
+  // Only queued colliders: most of a level never moves and costs nothing here.
+  for (Collider* c : pending_) {
     if (!c->inWorld_) continue;
-    const GameObject& go = c->gameObject();
-    if (go.layer() != c->addedLayer_) {
+    if (c->owner().layer() != c->addedLayer_) {
       ExtractStandalone(*c);
       InsertStandalone(*c);
       continue;
     }
-    // An unmoved collider costs one compare: most of a level never moves.
-    const std::uint64_t version = go.transform().poseVersion();
-    if (version == c->seenPose_) continue;
-    c->seenPose_ = version;
     Vector3 p;
     Quaternion q;
     ColliderPose(*c, p, q);
     if (p == c->lastPos_ && q == c->lastRot_) continue;
     c->lastPos_ = p;
     c->lastRot_ = q;
+    c->movedPass_ = pass_;
+    if (!c->isTrigger_) ++epoch_;  // a static collider moved: every trigger tests again
     c->standalone_->setWorldTransform(Pose(p, q));
     world_->updateSingleAabb(c->standalone_.get());
   }
@@ -448,8 +508,8 @@ void PhysicsWorld::PushStandalone() {
 
 void PhysicsWorld::PullPoses() {
   // Parents first: a body below another body's object is placed after the
-  // parent moved it. Every dynamic body is written (a resting child under a
-  // moving parent stays where Bullet has it).
+  // parent moved it, so a resting child under a moving parent is written too
+  // and stays where Bullet has it.
   pull_.clear();
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
@@ -461,12 +521,20 @@ void PhysicsWorld::PullPoses() {
   for (auto& [depth, b] : pull_) {
     const btTransform& pose = b->body_->getWorldTransform();
     Transform& t = b->transform();
-    t.position(FromBt(pose.getOrigin()));
-    t.rotation(FromBt(pose.getRotation()));
+    // Neither Bullet, the game nor a parent written above moved it since the
+    // last write (a body at rest): its object is where Bullet has it.
+    if (t.poseVersion() == b->pulledPose_ && FromBt(pose.getOrigin()) == b->pulledPos_ &&
+        FromBt(pose.getRotation()) == b->pulledRot_)
+      continue;
+    b->pulledPos_ = FromBt(pose.getOrigin());
+    b->pulledRot_ = FromBt(pose.getRotation());
+    t.position(b->pulledPos_);
+    t.rotation(b->pulledRot_);
   }
   for (auto& [depth, b] : pull_) {
     b->lastPos_ = b->transform().position();
     b->lastRot_ = b->transform().rotation();
+    b->pulledPose_ = b->transform().poseVersion();
   }
 }
 
@@ -543,31 +611,70 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
+void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   // A pair needs a body, so a trigger of no body is tested only where some
   // body's bounds reach it: the queries below find nothing else to keep.
   bodyBounds_.clear();
-  for (const Rigidbody* b : bodies_)
-    if (b->inWorld_ && !b->colliders_.empty())
-      if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle())
-        bodyBounds_.emplace_back(h->m_aabbMin, h->m_aabbMax);
+  movedBounds_.clear();
+  btScalar widest = 0;
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    const btTransform& pose = b->body_->getWorldTransform();
+    const Vector3 p = FromBt(pose.getOrigin());
+    const Quaternion q = FromBt(pose.getRotation());
+    b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
+    b->shapeMoved_ = false;
+    b->passPos_ = p;
+    b->passRot_ = q;
+    if (b->colliders_.empty()) continue;
+    if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
+      bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+      widest = std::max(widest, h->m_aabbMax.x() - h->m_aabbMin.x());
+      if (b->movedThisPass_) movedBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+    }
+  }
+  for (Collider* t : triggers_)
+    if (t->movedPass_ == pass_) {
+      btVector3 lo, hi;
+      t->shape_->getAabb(t->standalone_->getWorldTransform(), lo, hi);
+      movedBounds_.push_back({lo, hi});
+    }
+  // A trigger's last test stands while nothing joined, left or changed, it
+  // did not move, nothing that moved reaches it and nothing it touched moved.
+  auto unchanged = [&](const Collider& t) {
+    if (t.touchingEpoch_ != epoch_ || t.movedPass_ == pass_) return false;
+    if (t.attached_ && t.attached_->movedThisPass_) return false;
+    btVector3 lo, hi;
+    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+    for (const Bounds& m : movedBounds_)
+      if (TestAabbAgainstAabb2(lo, hi, m.lo, m.hi)) return false;
+    for (const Collider* o : t.touching_)
+      if (o->movedPass_ == pass_ || (o->attached_ && o->attached_->movedThisPass_)) return false;
+    return true;
+  };
+  std::sort(bodyBounds_.begin(), bodyBounds_.end(),
+            [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
   auto nearBody = [&](const Collider& t) {
     btVector3 lo, hi;
     t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
-    for (const auto& [bl, bh] : bodyBounds_)
-      if (TestAabbAgainstAabb2(lo, hi, bl, bh)) return true;
+    // Only bounds starting within the widest body of lo.x can reach it.
+    auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widest,
+                               [](const Bounds& b, btScalar x) { return b.lo.x() < x; });
+    for (; it != bodyBounds_.end() && it->lo.x() <= hi.x(); ++it)
+      if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi)) return true;
     return false;
   };
-  for (Collider* t : colliders_) {
-    if (!t->isTrigger || !t->inWorld_) continue;
+  for (Collider* t : triggers_) {
     if (!t->attached_ && !nearBody(*t)) continue;
-    std::vector<Collider*> found;
-    if (!TouchingTrigger(*t, found)) {
-      ContactCollector cb(t->standalone_.get());
-      world_->contactTest(t->standalone_.get(), cb);
-      found = std::move(cb.found);
+    if (!unchanged(*t)) {
+      if (!TouchingTrigger(*t, t->touching_)) {
+        ContactCollector cb(t->standalone_.get());
+        world_->contactTest(t->standalone_.get(), cb);
+        t->touching_ = std::move(cb.found);
+      }
+      t->touchingEpoch_ = epoch_;
     }
-    for (Collider* o : found) {
+    for (Collider* o : t->touching_) {
       if (o == t || !o->participating() || o->world_.get() != this) continue;
       // Reported only when a body takes part, and never within one body.
       if (!t->attached_ && !o->attached_) continue;
@@ -575,27 +682,46 @@ void PhysicsWorld::FindTriggerPairs(std::map<PairKey, Pair>& out) {
       if (!LayersCollide(t->gameObject().layer(), o->gameObject().layer())) continue;
       Collider* a = t->order_ < o->order_ ? t : o;
       Collider* b = a == t ? o : t;
-      out.emplace(PairKey{a->order_, b->order_}, Pair{a, b});
+      out.push_back({PairKey{a->order_, b->order_}, Pair{a, b}});
     }
   }
+  ++pass_;
+  std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+            out.end());
+}
+
+bool PhysicsWorld::HasContact(const PairKey& key) const {
+  auto it = std::lower_bound(contacts_.begin(), contacts_.end(), key,
+                             [](const Contact& c, const PairKey& k) { return c.key < k; });
+  return it != contacts_.end() && it->key == key;
 }
 
 void PhysicsWorld::DeliverTriggers() {
-  std::map<PairKey, Pair> now;
-  FindTriggerPairs(now);
+  now_.clear();
+  FindTriggerPairs(now_);
   struct Event {
     int kind;  // 0 enter, 1 stay, 2 exit
     PairKey key;
     Pair pair;
   };
   std::vector<Event> events;
-  for (const auto& [key, pair] : contacts_)
-    if (!now.count(key)) events.push_back({2, key, pair});
-  for (const auto& [key, pair] : now) events.push_back({contacts_.count(key) ? 1 : 0, key, pair});
-  contacts_ = std::move(now);
+  // Both lists are sorted: one walk finds what ended, began and stayed.
+  std::size_t i = 0;
+  for (const Contact& old : contacts_) {
+    while (i < now_.size() && now_[i].key < old.key) ++i;
+    if (i == now_.size() || now_[i].key != old.key) events.push_back({2, old.key, old.pair});
+  }
+  i = 0;
+  for (const Contact& c : now_) {
+    while (i < contacts_.size() && contacts_[i].key < c.key) ++i;
+    const bool stayed = i < contacts_.size() && contacts_[i].key == c.key;
+    events.push_back({stayed ? 1 : 0, c.key, c.pair});
+  }
+  contacts_.swap(now_);
   for (const Event& e : events) {
     // A hook may have switched a collider off: its pairs are gone already.
-    if (e.kind != 2 && !contacts_.count(e.key)) continue;
+    if (e.kind != 2 && !HasContact(e.key)) continue;
     if (e.kind == 2 && (!Alive(e.pair.a) || !Alive(e.pair.b))) continue;
     Deliver(e.pair, e.kind);
   }
@@ -607,30 +733,44 @@ bool PhysicsWorld::Alive(const Collider* c) const {
 }
 
 namespace {
-void Receivers(Collider& c, std::vector<std::shared_ptr<Object>>& out) {
-  auto add = [&](GameObject& go) {
+constexpr unsigned kKindHooks[] = {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit};
+
+// The scripts told of a collider's contacts: those of its object and of its
+// body's object.
+template <class F>
+void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
+  auto visit = [&](GameObject& go) {
     for (const auto& comp : go.components())
-      if (comp->componentType().isScript() && (comp->componentType().hooks() & kHookTrigger) && comp->alive())
-        out.push_back(comp);
+      if (comp->componentType().isScript() && (comp->componentType().hooks() & hook) && comp->alive()) f(comp);
   };
-  add(c.gameObject());
-  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) add(b->gameObject());
+  visit(c.gameObject());
+  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
+}
+
+bool AnyReceiver(Collider& c, unsigned hook) {
+  bool any = false;
+  ForEachReceiver(c, hook, [&](const std::shared_ptr<Component>&) { any = true; });
+  return any;
 }
 }  // namespace
 
 void PhysicsWorld::Deliver(const Pair& p, int kind) {
   static const char* names[] = {".OnTriggerEnter", ".OnTriggerStay", ".OnTriggerExit"};
+  const unsigned hook = kKindHooks[kind];
   for (int side = 0; side < 2; ++side) {
     Collider& self = side == 0 ? *p.a : *p.b;
     Collider& other = side == 0 ? *p.b : *p.a;
     if (!self.alive() || !other.alive()) continue;
+    // Most contacts have nobody listening (a fighter's shove trigger resting
+    // on its own limbs): those cost no list.
+    if (!AnyReceiver(self, hook)) continue;
     std::vector<std::shared_ptr<Object>> receivers;
-    Receivers(self, receivers);
+    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) { receivers.push_back(comp); });
     for (auto& r : receivers) {
       auto* mb = static_cast<MonoBehaviour*>(static_cast<Component*>(r.get()));
       if (!mb->alive()) continue;
       // An earlier hook may have ended this contact (its exit went out then).
-      if (kind != 2 && !contacts_.count(PairKey{p.a->order_, p.b->order_})) return;
+      if (kind != 2 && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
       try {
         if (kind == 0)
           mb->OnTriggerEnter(other);
@@ -646,23 +786,17 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
 }
 
 void PhysicsWorld::DropPairsOf(Collider& c) {
-  for (auto it = contacts_.begin(); it != contacts_.end();)
-    if (it->second.a == &c || it->second.b == &c)
-      it = contacts_.erase(it);
-    else
-      ++it;
+  contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
+                                 [&](const Contact& k) { return k.pair.a == &c || k.pair.b == &c; }),
+                  contacts_.end());
 }
 
 void PhysicsWorld::DeliverExitsOf(Collider& c) {
   std::vector<Pair> gone;
-  for (auto it = contacts_.begin(); it != contacts_.end();)
-    if (it->second.a == &c || it->second.b == &c) {
-      gone.push_back(it->second);
-      it = contacts_.erase(it);
-    } else {
-      ++it;
-    }
+  for (const Contact& k : contacts_)
+    if (k.pair.a == &c || k.pair.b == &c) gone.push_back(k.pair);
   if (gone.empty()) return;
+  DropPairsOf(c);
   leaving_.push_back(&c);
   for (const Pair& p : gone) {
     Collider* other = p.a == &c ? p.b : p.a;
@@ -676,8 +810,8 @@ void PhysicsWorld::DeliverExitsOf(Collider& c) {
 
 bool PhysicsWorld::QueryAccepts(const Collider& c, int mask, bool triggers) const {
   if (!c.participating() || !c.enabled()) return false;
-  if (c.isTrigger && !triggers) return false;
-  const int layer = c.gameObject().layer();
+  if (c.isTrigger_ && !triggers) return false;
+  const int layer = c.owner().layer();
   return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
@@ -711,26 +845,33 @@ btScalar SegmentPointDistance(const btVector3& a, const btVector3& b, const btVe
 }
 
 bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+  // Separating axes in a's frame: its 3 faces, b's 3 faces and the 9 edge
+  // pairs, with b's axes as the columns of R. The edge axes go unnormalised;
+  // a touch counts within kTouch on every axis.
   const btMatrix3x3& A = a.getBasis();
-  const btMatrix3x3& B = b.getBasis();
-  const btVector3 d = b.getOrigin() - a.getOrigin();
-  btVector3 axes[15];
-  int n = 0;
-  for (int i = 0; i < 3; ++i) axes[n++] = A.getColumn(i);
-  for (int i = 0; i < 3; ++i) axes[n++] = B.getColumn(i);
+  const btMatrix3x3 R = A.transposeTimes(b.getBasis());
+  const btVector3 t = A.transpose() * (b.getOrigin() - a.getOrigin());
+  btScalar absR[3][3];
   for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) absR[i][j] = std::abs(R[i][j]) + 1e-6f;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    if (std::abs(t[i]) > ha[i] + rb + kTouch) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const btScalar ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    const btScalar d = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    if (std::abs(d) > ra + hb[j] + kTouch) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
-      btVector3 c = A.getColumn(i).cross(B.getColumn(j));
-      if (c.length2() > 1e-10f) axes[n++] = c.normalized();
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const btScalar ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      const btScalar rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      const btScalar d = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      if (std::abs(d) > ra + rb + kTouch) return false;
     }
-  for (int k = 0; k < n; ++k) {
-    const btVector3& L = axes[k];
-    btScalar ra = 0, rb = 0;
-    for (int i = 0; i < 3; ++i) {
-      ra += ha[i] * std::abs(A.getColumn(i).dot(L));
-      rb += hb[i] * std::abs(B.getColumn(i).dot(L));
-    }
-    if (std::abs(d.dot(L)) > ra + rb + kTouch) return false;
   }
   return true;
 }
@@ -802,6 +943,8 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     hi = q.center + ext;
   }
   AabbCollector cb;
+  cb.objects.swap(nearby_);
+  cb.objects.clear();
   broadphase_->aabbTest(lo, hi, cb);
   std::vector<Collider*> out;
   for (const btCollisionObject* o : cb.objects) {
@@ -819,6 +962,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
       }
     }
   }
+  nearby_.swap(cb.objects);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -36,6 +36,8 @@ class PhysicsWorld {
   static PhysicsWorld* Current();
 
   void AddCollider(Collider& c);
+  // Looks at a collider again at the next sync: its shape, pose or layer changed.
+  void Queue(Collider& c);
   // Without deliver (the collider is being freed) its contacts just end.
   void RemoveCollider(Collider& c, bool deliver = true);
   void AddBody(Rigidbody& b);
@@ -76,8 +78,18 @@ class PhysicsWorld {
     Collider* b;
   };
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+  struct Contact {
+    PairKey key;
+    Pair pair;
+  };
+  // Sorted by key.
+  using Contacts = std::vector<Contact>;
+  bool HasContact(const PairKey& key) const;
 
+  // Finds the body of each collider queued by Reattach.
   void RebuildAttachments();
+  void Reattach(Collider& c);
+  Rigidbody* BodyOf(const Collider& c) const;
   void RebuildBody(Rigidbody& b);
   void InsertBody(Rigidbody& b);
   void ExtractBody(Rigidbody& b);
@@ -89,8 +101,18 @@ class PhysicsWorld {
   void PushStandalone();
   void DropPairsOf(Collider& c);
   bool Alive(const Collider* c) const;
-  void FindTriggerPairs(std::map<PairKey, Pair>& out);
-  std::vector<std::pair<btVector3, btVector3>> bodyBounds_;  // scratch of FindTriggerPairs
+  void FindTriggerPairs(Contacts& out);
+  struct Bounds {
+    btVector3 lo, hi;
+  };
+  std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
+  std::vector<Bounds> movedBounds_;  // what moved since the last pass (scratch)
+  // Bumped when anything joins, leaves or changes shape in Bullet's world:
+  // every trigger tests again.
+  std::uint64_t epoch_ = 0;
+  std::uint64_t pass_ = 1;  // trigger passes so far
+  std::vector<Collider*> found_;    // scratch of FindTriggerPairs
+  std::vector<const btCollisionObject*> nearby_;  // scratch of Overlap
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
@@ -106,12 +128,15 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<Collider*> colliders_;
+  std::vector<Collider*> pending_;   // queued since the last sync
+  std::vector<Collider*> triggers_;  // standalone triggers in Bullet's world
   std::vector<Rigidbody*> bodies_;
   std::vector<Joint*> joints_;
   std::uint64_t nextOrder_ = 1;
-  bool attachmentsDirty_ = true;
+  std::vector<Collider*> attach_;  // colliders whose body may have changed
   bool frameSynced_ = false;
-  std::map<PairKey, Pair> contacts_;
+  Contacts contacts_;
+  Contacts now_;  // scratch of DeliverTriggers
   std::vector<Collider*> leaving_;
   std::vector<std::pair<int, Rigidbody*>> pull_;
   int matrixSeen_ = 0;

@@ -13,8 +13,8 @@ engine::Camera* Drag::Camera() const { return engine::Camera::main(); }
 void Drag::Start() {
   if (audioSource && soundsConfig) SetUpSource(*audioSource, soundsConfig->unitGrab, soundsConfig->unitGrabVolume);
   if (_boxCollider) {
-    _startColliderSize = _boxCollider->size;
-    _boxCollider->size = _colliderNewSize;
+    _startColliderSize = _boxCollider->size();
+    _boxCollider->size(_colliderNewSize);
   }
 }
 
@@ -59,7 +59,7 @@ void Drag::MoveToSpawnPoint(Project::Scripts::Floor::SpawnPoint* point) {
 }
 
 void Drag::OnStartGame(const ::OnStartGame&) {
-  if (_boxCollider) _boxCollider->size = _startColliderSize;
+  if (_boxCollider) _boxCollider->size(_startColliderSize);
 }
 
 void Drag::Describe(Template::Scripts::DI::Schema<Drag>& s) {

@@ -39,9 +39,9 @@ engine::Rigidbody* Softbody::AddCollider(engine::GameObject& go) {
 
 engine::Rigidbody* Softbody::AddCollider(engine::GameObject& go, ColliderShape shape, float size, float mass) {
   if (shape == ColliderShape::Sphere)
-    go.AddComponent<engine::SphereCollider>()->radius = size;
+    go.AddComponent<engine::SphereCollider>()->radius(size);
   else
-    go.AddComponent<engine::BoxCollider>()->size = engine::Vector3(size);
+    go.AddComponent<engine::BoxCollider>()->size(engine::Vector3(size));
   auto* rb = go.AddComponent<engine::Rigidbody>();
   rb->mass(mass);
   rb->drag(0);

@@ -32,7 +32,7 @@ void UnitPhysicsController::DisableConstraints() {
 
 void UnitPhysicsController::DisableWeaponPhysics() {
   if (!_unit || !weapon) return;
-  if (_weaponCollider) _weaponCollider->size = engine::Vector3(1, 1, 1);
+  if (_weaponCollider) _weaponCollider->size(engine::Vector3(1, 1, 1));
   if (_weaponRb) _weaponRb->isKinematic(false);
   weapon->transform().SetParent(nullptr, true);
   if (weaponTrail) StartCoroutine(WaitToDisableTrail());

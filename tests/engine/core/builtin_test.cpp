@@ -85,6 +85,9 @@ TEST_F(BuiltinTest, NamedMethodsAreCalledByNameOnEveryComponentThatHasThem) {
   EXPECT_EQ(log.Count(LogLevel::Error, "jammed in BigDoor.Fail"), 1);
   EXPECT_TRUE(ComponentType::Of<Door>().hooks() & kHookTrigger);
   EXPECT_FALSE(ComponentType::Of<Body>().hooks() & kHookTrigger);
+  // Each contact kind is known apart: the world skips kinds nobody handles.
+  EXPECT_TRUE(ComponentType::Of<Door>().hooks() & kHookTriggerEnter);
+  EXPECT_FALSE(ComponentType::Of<Door>().hooks() & (kHookTriggerStay | kHookTriggerExit));
 }
 
 }  // namespace

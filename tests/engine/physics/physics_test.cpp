@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,8 @@ GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = Vector3(1),
   GameObject* go = GameObject::Create(name);
   go->transform().position(pos);
   auto* c = go->AddComponent<BoxCollider>();
-  c->size = size;
-  c->isTrigger = trigger;
+  c->size(size);
+  c->isTrigger(trigger);
   if (body) {
     auto* rb = go->AddComponent<Rigidbody>();
     rb->isKinematic(kinematic);
@@ -513,7 +515,7 @@ TEST_F(PhysicsTest, SpringJointPullsTowardsRestLength) {
     GameObject* anchor = Box("Anchor", {0, 0, 0}, Vector3(0.2f), true, true);
     ball = GameObject::Create("Ball");
     ball->transform().position({1, 0, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.1f;
+    ball->AddComponent<SphereCollider>()->radius(0.1f);
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->useGravity(false);
     rb->drag(1);
@@ -587,7 +589,7 @@ TEST_F(PhysicsTest, ClonesCopyDescribedFields) {
     rb->constraints(kFreezeRotation);
     copy = Instantiate(go);
   });
-  EXPECT_EQ(copy->GetComponent<BoxCollider>()->size, Vector3(2, 3, 4));
+  EXPECT_EQ(copy->GetComponent<BoxCollider>()->size(), Vector3(2, 3, 4));
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->mass(), 7);
   EXPECT_EQ(copy->GetComponent<Rigidbody>()->constraints(), kFreezeRotation);
 }
@@ -611,11 +613,11 @@ TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
   Load([&](Scene&) {
     GameObject* cap = GameObject::Create("Capsule");
     auto* c = cap->AddComponent<CapsuleCollider>();
-    c->radius = 0.5f;
-    c->height = 2;
+    c->radius(0.5f);
+    c->height(2);
     GameObject* ball = GameObject::Create("Ball");
     ball->transform().position({5, 0, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<SphereCollider>()->radius(0.5f);
   });
   const Quaternion none(1, 0, 0, 0);
   const Quaternion tilted = glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1));
@@ -685,13 +687,13 @@ TEST_F(PhysicsTest, CapsuleAndSphereTriggersReportContacts) {
   Load([&](Scene&) {
     GameObject* cap = GameObject::Create("Capsule");
     auto* c = cap->AddComponent<CapsuleCollider>();
-    c->isTrigger = true;
-    c->direction = 0;  // lying along x, reaching x = +-1
+    c->isTrigger(true);
+    c->direction(0);  // lying along x, reaching x = +-1
     cap->AddComponent<TriggerLog>();
     GameObject* ball = GameObject::Create("Ball");
     ball->transform().position({0, 5, 0});
     auto* s = ball->AddComponent<SphereCollider>();
-    s->isTrigger = true;
+    s->isTrigger(true);
     ball->AddComponent<TriggerLog>();
     Box("Body", {1.2f, 0, 0}, Vector3(0.5f), true, true);
     Box("Other", {0, 5.7f, 0}, Vector3(0.5f), true, true);
@@ -787,4 +789,171 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirParentsMoves) {
   e = Take();
   ASSERT_FALSE(e.empty());
   EXPECT_EQ(e.back(), "Zone:Exit:Unit");
+}
+
+// The world looks at a static collider again only when something about it
+// changed: every kind of change must still reach Bullet, the geometry (seen by
+// a ray beside the wall) and what a falling ball meets on top of it.
+TEST_F(PhysicsTest, StaticCollidersSeeEveryChangeAfterJoining) {
+  constexpr int kLoose = 9;  // a layer that ignores the ball's
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& wall, GameObject& site)> change;
+    bool rayHits;     // beside the wall's first size
+    bool ballFalls;   // through where the wall first stood
+  };
+  const Case cases[] = {
+      {"unchanged", [](GameObject&, GameObject&) {}, false, false},
+      {"size", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->size({6, 1, 1}); }, true, false},
+      {"centre", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->center({2.5f, 0, 0}); }, true, true},
+      {"scale", [](GameObject& w, GameObject&) { w.transform().localScale({6, 1, 1}); }, true, false},
+      {"parent moved", [](GameObject&, GameObject& s) { s.transform().position({2.5f, 0, 0}); }, true, true},
+      {"layer", [](GameObject& w, GameObject&) { w.layer(kLoose); }, false, true},
+      {"made a trigger", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->isTrigger(true); }, false,
+       true},
+      {"switched off", [](GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->enabled(false); }, false,
+       true},
+  };
+  Physics::IgnoreLayerCollision(kLoose, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *site = nullptr, *wall = nullptr, *ball = nullptr;
+    Load([&](Scene&) {
+      site = GameObject::Create("Site");
+      wall = Box("Wall", {0, 0, 0});
+      wall->transform().SetParent(&site->transform());
+    });
+    Frames(3);  // the wall is in the world and settled
+    c.change(*wall, *site);
+    Frames(1);
+    ball = GameObject::Create("Ball");
+    ball->transform().position({0, 1, 0});
+    ball->AddComponent<SphereCollider>()->radius(0.2f);
+    ball->AddComponent<Rigidbody>();
+    RunFor(1);
+    RaycastHit hit;
+    EXPECT_EQ(Physics::Raycast({2.5f, 5, 0}, {0, -1, 0}, hit, 10, Physics::DefaultMask(),
+                               QueryTriggerInteraction::Ignore),
+              c.rayHits);
+    EXPECT_EQ(ball->transform().position().y < -1, c.ballFalls) << ball->transform().position().y;
+  }
+  Physics::IgnoreLayerCollision(kLoose, 0, false);
+}
+
+// A body that falls asleep in the step it last moved still hands that last
+// pose to its object, and an object at rest keeps it.
+TEST_F(PhysicsTest, ABodyThatFallsAsleepLeavesItsObjectWhereItLies) {
+  GameObject* box = nullptr;
+  Load([&](Scene&) {
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+    box = Box("Box", {0, 0.6f, 0}, Vector3(1), true);
+  });
+  auto* rb = box->GetComponent<Rigidbody>();
+  rb->AddTorque({0, 2, 0}, ForceMode::VelocityChange);
+  int frames = 0;
+  while (!rb->IsSleeping() && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(rb->IsSleeping()) << "still awake after 10 s";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(glm::length(box->transform().position() - rb->position()), 0, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(box->transform().rotation(), rb->rotation())), 1, 1e-5f);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
+    Frames(30);
+  }
+}
+
+// A collider belongs to the nearest body above it, through every change of
+// the bodies and colliders around it.
+TEST_F(PhysicsTest, CollidersFollowTheNearestBodyAsBodiesComeAndGo) {
+  GameObject *outer = nullptr, *inner = nullptr, *hand = nullptr;
+  Load([&](Scene&) {
+    outer = Box("Outer", {0, 5, 0}, Vector3(1), true, true);
+    inner = GameObject::Create("Inner");
+    inner->transform().SetParent(&outer->transform());
+    hand = Box("Hand", {2, 5, 0}, Vector3(0.5f));
+    hand->transform().SetParent(&inner->transform());
+  });
+  auto* handBox = hand->GetComponent<BoxCollider>();
+  auto* outerBody = outer->GetComponent<Rigidbody>();
+  auto bodyOfHand = [&] {
+    Frames(1);
+    auto found = Physics::OverlapSphere({2, 5, 0}, 0.3f);
+    return found.size() == 1 && found[0] == handBox ? handBox->attachedRigidbody()
+                                                   : reinterpret_cast<Rigidbody*>(-1);
+  };
+  EXPECT_EQ(bodyOfHand(), outerBody);
+  auto* innerBody = inner->AddComponent<Rigidbody>();
+  innerBody->isKinematic(true);
+  EXPECT_EQ(bodyOfHand(), innerBody) << "the nearer body takes it";
+  innerBody->enabled(false);
+  EXPECT_EQ(bodyOfHand(), outerBody) << "back to the outer body";
+  outerBody->enabled(false);
+  EXPECT_EQ(bodyOfHand(), nullptr) << "static now";
+  handBox->isTrigger(true);
+  outerBody->enabled(true);
+  EXPECT_EQ(bodyOfHand(), outerBody) << "a trigger rides the body";
+  handBox->isTrigger(false);
+  EXPECT_EQ(bodyOfHand(), outerBody) << "and joins its compound";
+  // The compound holds it: the hand moves with the body.
+  outer->transform().position({0, 8, 0});
+  Frames(1);
+  EXPECT_TRUE(Physics::OverlapSphere({2, 5, 0}, 0.3f).empty());
+  EXPECT_EQ(Physics::OverlapSphere({2, 8, 0}, 0.3f).size(), 1u);
+}
+
+// A trigger at rest keeps its last contacts without testing again; each
+// change near it must still be seen, however long it rested before.
+TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& door, GameObject& wall, GameObject& walker)> change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"wall moved away", [](GameObject&, GameObject& w, GameObject&) { w.transform().position({9, 0, 0}); },
+       "Door:Exit:Wall"},
+      {"wall's centre moved away",
+       [](GameObject&, GameObject& w, GameObject&) { w.GetComponent<BoxCollider>()->center({8, 0, 0}); },
+       "Door:Exit:Wall"},
+      {"wall's parent moved away",
+       [](GameObject&, GameObject& w, GameObject&) { w.transform().parent()->position({0, 9, 0}); },
+       "Door:Exit:Wall"},
+      {"a post joins", [](GameObject&, GameObject&, GameObject&) { Box("Post", {-0.5f, 0, 0}, Vector3(0.5f)); },
+       "Door:Enter:Post"},
+      {"a still wall moves in",
+       [](GameObject&, GameObject&, GameObject&) { GameObject::Find("Far wall")->transform().position({0, 0, -0.5f}); },
+       "Door:Enter:Far wall"},
+      {"a body walks in", [](GameObject&, GameObject&, GameObject& k) { k.transform().position({0, 0, 0.5f}); },
+       "Door:Enter:Walker"},
+      {"the door moves off", [](GameObject& d, GameObject&, GameObject&) { d.transform().position({0, 0, 20}); },
+       "Door:Exit:Wall"},
+      {"the door grows to the walker",
+       [](GameObject& d, GameObject&, GameObject&) { d.GetComponent<BoxCollider>()->size({12, 2, 2}); },
+       "Door:Enter:Walker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *door = nullptr, *wall = nullptr, *walker = nullptr;
+    Load([&](Scene&) {
+      door = Box("Door", {0, 0, 0}, Vector3(2), true, true, true);
+      door->AddComponent<TriggerLog>();
+      GameObject* frame = GameObject::Create("Frame");
+      wall = Box("Wall", {0.5f, 0, 0});
+      wall->transform().SetParent(&frame->transform());
+      walker = Box("Walker", {5, 0, 0}, Vector3(0.5f), true, true);
+      Box("Far wall", {-6, 0, 0});
+    });
+    Take();  // the last case's scene going
+    Frames(10);  // long at rest
+    auto before = Take();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), "Door:Enter:Wall");
+    EXPECT_EQ(before.back(), "Door:Stay:Wall");
+    c.change(*door, *wall, *walker);
+    Frames(2);
+    const auto after = Take();
+    EXPECT_NE(std::find(after.begin(), after.end(), c.expected), after.end()) << testing::PrintToString(after);
+  }
 }

@@ -128,7 +128,7 @@ class DialogueTriggerTest : public testing_support::SceneTest {
       state = s.CreateGameObject("GameState")->AddComponent<GameStateController>();
       attack = s.CreateGameObject("Attack")->AddComponent<AttackController>();
       GameObject* zone = s.CreateGameObject("Zone");
-      zone->AddComponent<BoxCollider>()->isTrigger = true;
+      zone->AddComponent<BoxCollider>()->isTrigger(true);
       trigger = zone->AddComponent<DialogueTrigger>();
       for (int i = 0; i < 2; ++i) {
         GameObject* f = s.CreateGameObject(i == 0 ? "Fighter A" : "Fighter B");

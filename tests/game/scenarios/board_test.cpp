@@ -311,8 +311,8 @@ TEST_F(BoardScene, APressOnAFightersPartPicksTheFighter) {
     engine::GameObject* part = engine::GameObject::Create("Shove");
     part->transform().SetParent(&Point(id)->Unit()->transform(), false);
     part->transform().localPosition(engine::Vector3(0, 1.1f, 0));
-    part->AddComponent<engine::SphereCollider>()->isTrigger = true;
-    part->GetComponent<engine::SphereCollider>()->radius = 0.6f;
+    part->AddComponent<engine::SphereCollider>()->isTrigger(true);
+    part->GetComponent<engine::SphereCollider>()->radius(0.6f);
   }
   Frames(1);
   DragFighter(2, 1);

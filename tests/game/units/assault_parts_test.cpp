@@ -61,7 +61,7 @@ class AssaultPartsTest : public testing_support::SceneTest {
     go->layer(kEnemyLayer);
     go->transform().position(at);
     auto* c = go->AddComponent<SphereCollider>();
-    c->radius = 0.1f;
+    c->radius(0.1f);
     go->AddComponent<HealthSystem>();  // something to fight: a fighter or a pane
     return c;
   }
@@ -100,7 +100,7 @@ TEST_F(AssaultPartsTest, TheAttackZoneAnswersInTheWorldsOrderAndFollowsTheFighte
     GameObject* wall = s.CreateGameObject("Wall");
     wall->layer(kEnemyLayer);
     wall->transform().position({1.3f, 0, 0});
-    wall->AddComponent<BoxCollider>()->size = {0.1f, 1, 1};
+    wall->AddComponent<BoxCollider>()->size({0.1f, 1, 1});
   });
   Frames(1);
   auto found = player->AttackColliders();

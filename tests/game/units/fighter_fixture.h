@@ -104,7 +104,7 @@ class FighterTest : public testing_support::SceneTest {
     GameObject* go = GameObject::Create(name);
     go->transform().SetParent(&parent->transform(), false);
     go->transform().localPosition(local);
-    go->AddComponent<BoxCollider>()->size = size;
+    go->AddComponent<BoxCollider>()->size(size);
     if (body) go->AddComponent<Rigidbody>()->mass(0.5f);
     return go;
   }
@@ -125,10 +125,10 @@ class FighterTest : public testing_support::SceneTest {
     f.root = GameObject::Create(std::string(tag) + " " + std::to_string(level));
     f.root->tag(tag);
     f.root->transform().position(at);
-    f.root->AddComponent<BoxCollider>()->size = {0.5f, 1, 0.4f};
+    f.root->AddComponent<BoxCollider>()->size({0.5f, 1, 0.4f});
     auto* trigger = f.root->AddComponent<SphereCollider>();
-    trigger->isTrigger = true;
-    trigger->radius = 0.8f;
+    trigger->isTrigger(true);
+    trigger->radius(0.8f);
     f.root->AddComponent<Rigidbody>();
     f.model = GameObject::Create("Model");
     f.model->transform().SetParent(&f.root->transform(), false);
@@ -211,7 +211,7 @@ class FighterTest : public testing_support::SceneTest {
       deaths = s.CreateGameObject("Deaths")->AddComponent<DeathLog>();
       GameObject* ground = s.CreateGameObject("Ground");
       ground->transform().position({0, -0.5f, 0});
-      ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+      ground->AddComponent<BoxCollider>()->size({200, 1, 200});
       more(s);
     });
   }
