@@ -63,12 +63,17 @@ TEST(CrashTest, KilledWritersLeaveEitherThePreviousOrTheNewerFile) {
       }
     }
     ::close(fds[1]);
+    // Until a file exists there is nothing to check: the first writer reports
+    // its first write before the random wait (a slow start under a sanitizer
+    // or a loaded machine otherwise ends rounds before any write).
+    int first = 0;
+    if (previous == 0) ASSERT_EQ(::read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
     ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 20000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
-    int last = previous, g = 0;
+    int last = first ? first : previous, g = 0;
     while (::read(fds[0], &g, sizeof g) == sizeof g) last = g;
     ::close(fds[0]);
 
