@@ -9,7 +9,9 @@
 #include "app/autoplay.h"
 #include "engine/camera/camera.h"
 #include "engine/input/input.h"
+#include "engine/assets/temp_content.h"
 #include "engine/input/scripted_input.h"
+#include "engine/platform/player_prefs.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -64,12 +66,19 @@ struct Picker : MonoBehaviour {
 class AutoplayTest : public testing_support::SceneTest {
  protected:
   void SetUp() override {
+    // The bot reads the level number from the preferences: a folder of the test's own.
+    PlayerPrefs::SetDataFolder(data.root());
     Input::Reset();
     InputModule::Attach(engine);
     script = std::make_shared<ScriptedInput>();
     Input::AddSource(script);
   }
-  void TearDown() override { Input::RemoveSource(script); }
+  void TearDown() override {
+    Input::RemoveSource(script);
+    PlayerPrefs::SetDataFolder(data.root() / "unused");
+    PlayerPrefs::WaitForWrites();
+  }
+  testing_support::TempContent data;
   std::shared_ptr<ScriptedInput> script;
 };
 

@@ -179,6 +179,12 @@ engine::Routine TutorialSecondLevel::OnSyncLastCallRoutine() {
   if (_tutorialStateSecondLevel == 0 && !BoardHasPair()) {
     for (engine::Button* b : {meleeButton.get(), shooterButton.get()})
       if (b) b->enabled(true);
+    // A full board without a pair can neither buy nor merge: the fight is all that is left.
+    bool free = false;
+    if (_unitSpawnController)
+      for (const auto& p : _unitSpawnController->spawnPoints())
+        if (p && !p->Unit()) free = true;
+    if (!free) ButtonsInteractState(true);
   }
 }
 

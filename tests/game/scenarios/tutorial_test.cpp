@@ -165,5 +165,19 @@ TEST_F(TutorialScene, SecondLevelWithNoPairToMergeLeavesTheBuyButtonsUsable) {
   EXPECT_EQ(PrefKeys::TutorialSecondLevel.Get(), 1);
 }
 
+// A full board without a pair can neither buy nor merge: the fight is left
+// open, or the player would be locked out of the level for good.
+TEST_F(TutorialScene, SecondLevelWithAFullBoardAndNoPairLeavesTheFightOpen) {
+  std::string board = R"({"container":[)";
+  for (int i = 0; i < 12; ++i)
+    board += (i ? "," : "") + std::string(R"({"level":)") + std::to_string(i % 6 + 1) + R"(,"type":)" +
+             std::to_string(i / 6 + 1) + R"(,"spawnId":)" + std::to_string(i + 1) + "}";
+  SaveBoard(board + "]}");
+  PrefKeys::PlayerMoney.Set(100);
+  Load(kSecond);
+  EXPECT_EQ(Buttons(), "1111") << Board();
+  EXPECT_EQ(PrefKeys::TutorialSecondLevel.Get(), 0) << "nothing was taught";
+}
+
 }  // namespace
 }  // namespace board_test
