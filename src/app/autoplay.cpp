@@ -334,9 +334,10 @@ void Autoplay::BoardStep() {
 
   // The board's floors: each storms its own floor of the building, so a merge
   // that would leave one of them without a fighter waits for a purchase.
+  const std::vector<FreePoint> free = FreePoints();
   int floors = 0;
   for (const auto& f : board) floors = std::max(floors, f.floor + 1);
-  for (const auto& p : FreePoints()) floors = std::max(floors, p.floor + 1);
+  for (const auto& p : free) floors = std::max(floors, p.floor + 1);
   auto dragPair = [&]() -> bool {
     if (static_cast<int>(board.size()) <= floors) return false;
     // Equal pairs, from the highest level down.
@@ -383,7 +384,6 @@ void Autoplay::BoardStep() {
   // Each floor of the board storms its own floor of the building: a floor
   // left empty while another holds two or more gets one of them.
   auto spreadFloors = [&]() -> bool {
-    const std::vector<FreePoint> free = FreePoints();
     std::map<int, int> count;
     for (const auto& p : free) count[p.floor] += 0;
     for (const auto& f : board) count[f.floor] += 1;

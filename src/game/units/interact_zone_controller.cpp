@@ -9,9 +9,8 @@ namespace {
 // door panels): only what can take damage is someone to fight or approach,
 // else a fighter beside a wall would strike it for good.
 std::vector<engine::Collider*> Damageable(std::vector<engine::Collider*> found) {
-  std::erase_if(found, [](engine::Collider* c) {
-    return !c->GetComponent<HealthSystem>() && !c->GetComponentInParent<HealthSystem>();
-  });
+  // (The search up the parents starts at the collider's own object.)
+  std::erase_if(found, [](engine::Collider* c) { return !c->GetComponentInParent<HealthSystem>(); });
   return found;
 }
 
