@@ -157,7 +157,9 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
     window->Present();
     return true;
   };
-  engine::RunFrameLoop(*window, frame, [] { return engine::Application::targetFrameRate(); });
+  // A capture steps on the fixed frame time, so waiting for the clock would
+  // only make a late frame slow to reach.
+  engine::RunFrameLoop(*window, frame, [capture] { return capture ? 0 : engine::Application::targetFrameRate(); });
   return exitCode;
 }
 

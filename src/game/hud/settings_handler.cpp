@@ -4,6 +4,9 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/text.h"
+
+#include <cstdlib>
 
 bool SettingsHandler::IsHaptic() { return engine::PlayerPrefs::GetInt(HapticId, 1) == 1; }
 void SettingsHandler::IsHaptic(bool on) { engine::PlayerPrefs::SetInt(HapticId, on ? 1 : 0); }
@@ -70,12 +73,31 @@ void SettingsHandler::OpenView() {
 }
 
 void SettingsHandler::CloseView() {
+  ClosePrivacyPolicy();
   if (_view) _view->SetActive(false);
   _isOpen = false;
 }
 
-// The browser opens http and https addresses only.
-void SettingsHandler::OpenPrivacyPolicy() { engine::Browser::OpenURL(_url); }
+// The browser opens http and https addresses only; one it refuses shows the
+// game's own text too, so the button never does nothing.
+void SettingsHandler::OpenPrivacyPolicy() {
+  if (!_url.empty() && engine::Browser::OpenURL(_url)) return;
+  if (_privacyFolder) _privacyFolder->text = ShownFolder(engine::PlayerPrefs::DataFolder().string(), std::getenv("HOME"));
+  if (_privacyView) _privacyView->SetActive(true);
+}
+
+void SettingsHandler::ClosePrivacyPolicy() {
+  if (_privacyView) _privacyView->SetActive(false);
+}
+
+std::string SettingsHandler::ShownFolder(const std::string& folder, const char* home) {
+  std::string h = home ? home : "";
+  while (h.size() > 1 && h.back() == '/') h.pop_back();
+  if (h.size() > 1 && h.front() == '/' && folder.compare(0, h.size(), h) == 0 &&
+      (folder.size() == h.size() || folder[h.size()] == '/'))
+    return std::string(1, '~').append(folder, h.size());
+  return folder;
+}
 
 void SettingsHandler::OnStartGame(const ::OnStartGame&) {
   if (button) engine::Tweens::Scale(button->transform(), 0, 1).SetEase(engine::Ease::InBounce);
@@ -89,6 +111,8 @@ void SettingsHandler::Describe(Template::Scripts::DI::Schema<SettingsHandler>& s
       .Field("_hapticOff", &SettingsHandler::_hapticOff)
       .Field("soundsOnObject", &SettingsHandler::soundsOnObject)
       .Field("soundsOffObject", &SettingsHandler::soundsOffObject)
+      .Field("_privacyView", &SettingsHandler::_privacyView)
+      .Field("_privacyFolder", &SettingsHandler::_privacyFolder)
       .Sub<&SettingsHandler::OnStartGame>()
       .Method("OpenView", &SettingsHandler::OpenView)
       .Method("CloseView", &SettingsHandler::CloseView)
@@ -96,5 +120,6 @@ void SettingsHandler::Describe(Template::Scripts::DI::Schema<SettingsHandler>& s
       .Method("OnDisableHaptic", &SettingsHandler::OnDisableHaptic)
       .Method("OnEnableSounds", &SettingsHandler::OnEnableSounds)
       .Method("OnDisableSounds", &SettingsHandler::OnDisableSounds)
-      .Method("OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy);
+      .Method("OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy)
+      .Method("ClosePrivacyPolicy", &SettingsHandler::ClosePrivacyPolicy);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel: sound and haptics switches kept in the preferences
-// (both on until switched off), and the privacy policy link.
+// (both on until switched off), and the privacy policy: the publisher's page
+// when the level sets its address, else the game's own text in a panel.
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 namespace engine {
 class AudioMixer;
+class Text;
 }
 
 class SettingsHandler : public Template::Scripts::DI::InjectedMono {
@@ -29,6 +31,8 @@ class SettingsHandler : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::GameObject> _hapticOff;
   engine::Ref<engine::GameObject> soundsOnObject;
   engine::Ref<engine::GameObject> soundsOffObject;
+  engine::Ref<engine::GameObject> _privacyView;  // shown when no address opens
+  engine::Ref<engine::Text> _privacyFolder;      // gets the data folder's path
 
   // True while the switch is on ("Haptic"/"Sounds" stored as 1, or absent).
   static bool IsHaptic();
@@ -44,10 +48,16 @@ class SettingsHandler : public Template::Scripts::DI::InjectedMono {
   void OnDisableHaptic();
   void OnEnableSounds();
   void OnDisableSounds();
+  // Opens `_url` in the browser; without an address the browser takes, the
+  // in-game privacy panel.
   void OpenPrivacyPolicy();
+  void ClosePrivacyPolicy();
+  // How the data folder reads on screen: the home folder as "~".
+  static std::string ShownFolder(const std::string& folder, const char* home);
   void UpdateViewHaptic();
   void UpdateViewSounds();
   bool isOpen() const { return _isOpen; }
+  bool isPrivacyOpen() const { return _privacyView && _privacyView->activeSelf(); }
 
   static void Describe(Template::Scripts::DI::Schema<SettingsHandler>& s);
 
