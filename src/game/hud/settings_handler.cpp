@@ -4,6 +4,7 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 #include <cstdlib>
@@ -82,12 +83,53 @@ void SettingsHandler::CloseView() {
 // game's own text too, so the button never does nothing.
 void SettingsHandler::OpenPrivacyPolicy() {
   if (!_url.empty() && engine::Browser::OpenURL(_url)) return;
-  if (_privacyFolder) _privacyFolder->text = ShownFolder(engine::PlayerPrefs::DataFolder().string(), std::getenv("HOME"));
+  if (_privacyFolder) {
+    _privacyFolder->text = ShownFolder(engine::PlayerPrefs::DataFolder().string(), std::getenv("HOME"));
+    FitPath(*_privacyFolder);
+  }
   if (_privacyView) _privacyView->SetActive(true);
 }
 
 void SettingsHandler::ClosePrivacyPolicy() {
   if (_privacyView) _privacyView->SetActive(false);
+}
+
+// The text wraps at spaces only, and a path has none: break it into lines
+// that fit, after a '/' where one does, else where the line is full.
+void SettingsHandler::FitPath(engine::Text& text) {
+  auto* rect = text.GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  const float width = rect->rect().width;
+  const std::string path = text.text;
+  auto fits = [&](const std::string& line) {
+    text.text = line;
+    return text.preferredWidth() <= width;
+  };
+  std::string out, line;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t end = path.find('/', i + 1);
+    end = end == std::string::npos ? path.size() : end;  // the next part, up to its '/'
+    const std::string part = path.substr(i, end - i);
+    if (fits(line + part)) {
+      line += part;
+      i = end;
+    } else if (!line.empty() && fits(part)) {
+      out += line + "\n";
+      line.clear();
+    } else {
+      // Too long for a line of its own: fill this line and go on on the next.
+      std::size_t n = 0;
+      while (n < part.size() && fits(line + path.substr(i, n + 1))) ++n;
+      if (n == 0 && line.empty()) n = 1;  // not even one character fits: show it anyway
+      line += path.substr(i, n);
+      i += n;
+      out += line + "\n";
+      line.clear();
+    }
+  }
+  if (line.empty() && !out.empty()) out.pop_back();
+  text.text = out + line;
 }
 
 std::string SettingsHandler::ShownFolder(const std::string& folder, const char* home) {

@@ -54,6 +54,8 @@ class SettingsHandler : public Template::Scripts::DI::InjectedMono {
   void ClosePrivacyPolicy();
   // How the data folder reads on screen: the home folder as "~".
   static std::string ShownFolder(const std::string& folder, const char* home);
+  // Breaks a path in `text` into lines that fit its rectangle's width.
+  static void FitPath(engine::Text& text);
   void UpdateViewHaptic();
   void UpdateViewSounds();
   bool isOpen() const { return _isOpen; }

@@ -37,7 +37,7 @@ void DebugPanel::AddButton(engine::GameObject* canvas, int index, const char* la
   rt->anchorMin = rt->anchorMax = engine::Vector2(0, 1);
   rt->pivot = engine::Vector2(0, 1);
   rt->sizeDelta = engine::Vector2(150, 64);
-  rt->anchoredPosition(engine::Vector2(12 + 162.0f * index, -220));
+  rt->anchoredPosition(engine::Vector2(12 + 162.0f * index, -320));  // below the restart button and the progress bar
   auto* image = go->AddComponent<engine::Image>();
   image->color = engine::Color(0.85f, 0.15f, 0.55f, 0.85f);  // loud on purpose: not part of the game
   auto* button = go->AddComponent<engine::Button>();

@@ -80,7 +80,10 @@ TEST_F(PrivacyButton, TheTextNamesTheDataFolderAndEveryFileTheGameKeepsThere) {
   ASSERT_TRUE(engine::PlayerPrefs::Save());
   TapPrivacy("");
   ASSERT_TRUE(Named(kPrivacy)->activeSelf()) << events->Text();
-  EXPECT_EQ(Shown("Folder"), SettingsHandler::ShownFolder(dir.string(), std::getenv("HOME")));
+  std::string folder = Shown("Folder");
+  EXPECT_NE(folder.find('\n'), std::string::npos) << "the test's long folder is broken into lines: " << folder;
+  std::erase(folder, '\n');
+  EXPECT_EQ(folder, SettingsHandler::ShownFolder(dir.string(), std::getenv("HOME")));
   const std::string text = Shown("Body");
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename().string());
