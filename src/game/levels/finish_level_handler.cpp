@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/ui/text.h"
 #include "game/levels/finish_view.h"
@@ -18,7 +19,25 @@ void FinishLevelHandler::OnPressReplay() {
   if (_sceneProgression) _sceneProgression->ReloadScene();
 }
 
+// The reward counts up from 0 while the panel bounces in, fast at first and
+// settling on the amount, which it shows as a plain whole number.
 void FinishLevelHandler::ShowRewardMoney(int reward) {
+  StopAllCoroutines();
+  if (!rewardText) return;
+  if (reward <= 0) {
+    rewardText->text = std::to_string(reward);
+    return;
+  }
+  rewardText->text = "0";
+  StartCoroutine(CountReward(reward));
+}
+
+engine::Routine FinishLevelHandler::CountReward(int reward) {
+  for (float t = 0; t < kRewardCountSeconds; t += engine::Time::deltaTime()) {
+    const float p = 1 - (1 - t / kRewardCountSeconds) * (1 - t / kRewardCountSeconds);
+    if (rewardText) rewardText->text = std::to_string(static_cast<int>(static_cast<double>(reward) * p));
+    co_await engine::NextFrame{};
+  }
   if (rewardText) rewardText->text = std::to_string(reward);
 }
 

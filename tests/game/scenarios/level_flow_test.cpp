@@ -35,9 +35,16 @@ TEST_F(LevelFlow, AWinShowsTheWinScreenOneFrameAfterTheDelayAndPaysTheRewardOnce
   EXPECT_NEAR(engine.time - won, state->winDelay + kFrame, kFrame * 1.01) << Board();
   EXPECT_EQ(money->PlayerMoney(), 5) << "build index 1 times the start reward";
   EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerMoney"), 5);
-  EXPECT_EQ(hud.reward->text, "5");
+  EXPECT_EQ(hud.reward->text, "0") << "the reward counts up from nothing";
   EXPECT_EQ(hud.money->text, "5");
-  RunFor(1);
+  std::vector<int> shown;
+  for (double until = engine.time + 1; engine.time < until;) {
+    engine.Frame(kFrame);
+    const int n = std::stoi(hud.reward->text);
+    if (shown.empty() || shown.back() != n) shown.push_back(n);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "up by whole numbers, never past the reward";
+  EXPECT_EQ(hud.reward->text, "5");
   auto* panel = hud.winScreen->transform().Find("CollectPanel");
   EXPECT_NEAR(panel->localScale().x, 1, 1e-4);
   EXPECT_NEAR(hud.winScreen->transform().Find("Background")->gameObject().GetComponent<engine::Image>()->alpha(), 1,
