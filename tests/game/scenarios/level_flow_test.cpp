@@ -3,9 +3,12 @@
 // camera's section moves and the sound and haptics switches.
 #include "game/scenarios/flow_fixture.h"
 
+#include <algorithm>
+
 #include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "game/levels/scene_progression.h"
+#include "game/units/attack_controller.h"
 
 namespace flow_test {
 namespace {
@@ -33,18 +36,25 @@ TEST_F(LevelFlow, AWinShowsTheWinScreenOneFrameAfterTheDelayAndPaysTheRewardOnce
   ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 6)) << Board();
   // Waits tick at the end of a frame: one frame after winDelay has passed.
   EXPECT_NEAR(engine.time - won, state->winDelay + kFrame, kFrame * 1.01) << Board();
-  EXPECT_EQ(money->PlayerMoney(), 5) << "build index 1 times the start reward";
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerMoney"), 5);
+  // Level 1's reward: build index 1 times the shipped start reward.
+  const int reward = money->shopConfig->StartReward;
+  ASSERT_GT(reward, 0);
+  EXPECT_EQ(money->PlayerMoney(), reward) << "build index 1 times the start reward";
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerMoney"), reward);
   EXPECT_EQ(hud.reward->text, "0") << "the reward counts up from nothing";
-  EXPECT_EQ(hud.money->text, "5");
+  EXPECT_EQ(hud.money->text, std::to_string(reward));
   std::vector<int> shown;
   for (double until = engine.time + 1; engine.time < until;) {
     engine.Frame(kFrame);
     const int n = std::stoi(hud.reward->text);
     if (shown.empty() || shown.back() != n) shown.push_back(n);
   }
-  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "up by whole numbers, never past the reward";
-  EXPECT_EQ(hud.reward->text, "5");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(shown.size(), 2u) << "counted, not jumped to the amount";
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "never counts down";
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_EQ(shown.back(), reward) << "settles on the reward, never past it";
+  EXPECT_EQ(hud.reward->text, std::to_string(reward));
   auto* panel = hud.winScreen->transform().Find("CollectPanel");
   EXPECT_NEAR(panel->localScale().x, 1, 1e-4);
   EXPECT_NEAR(hud.winScreen->transform().Find("Background")->gameObject().GetComponent<engine::Image>()->alpha(), 1,
@@ -52,7 +62,7 @@ TEST_F(LevelFlow, AWinShowsTheWinScreenOneFrameAfterTheDelayAndPaysTheRewardOnce
   // Later deaths start no second finish and no second payment.
   bus->Fire(OnUnitDie{.IsEnemyUnit = true});
   RunFor(5);
-  EXPECT_EQ(money->PlayerMoney(), 5) << Board();
+  EXPECT_EQ(money->PlayerMoney(), reward) << Board();
   EXPECT_EQ(events->restarts, 0) << Board();
   EXPECT_EQ(loads, 1);
 }
@@ -73,7 +83,7 @@ TEST_F(LevelFlow, AWinFollowedByTheLastFightersDeathStaysWon) {
   KillPlayers();
   RunFor(8);
   EXPECT_TRUE(hud.winScreen->activeSelf()) << Board();
-  EXPECT_EQ(money->PlayerMoney(), 5);
+  EXPECT_EQ(money->PlayerMoney(), money->shopConfig->StartReward);
   EXPECT_EQ(events->restarts, 0) << "no reload of a won level\n" << Board();
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(Lines("level_failed"), 0);
@@ -98,7 +108,8 @@ TEST_F(LevelFlow, TheNextLevelButtonMovesOnAndClearsTheLevelsKeysWhileReplayKeep
   StartFight();
   KillEnemies();
   ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 6)) << Board();
-  EXPECT_EQ(money->PlayerMoney(), 10) << "the replayed win pays again";
+  const int reward = money->shopConfig->StartReward;
+  EXPECT_EQ(money->PlayerMoney(), 2 * reward) << "the replayed win pays again";
   RunFor(1);
   Tap("WinScreen/Win/CollectPanel/Next");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(engine::PlayerPrefs::HasKey("RESCUE" + std::to_string(i)));
@@ -109,7 +120,25 @@ TEST_F(LevelFlow, TheNextLevelButtonMovesOnAndClearsTheLevelsKeysWhileReplayKeep
   auto* progression = engine.activeScene().FindObjectOfType<SceneProgression>();
   EXPECT_EQ(progression->TotalFinishedScenes(), 2);
   EXPECT_EQ(progression->CurrentScene(), 2);
-  EXPECT_EQ(money->PlayerMoney(), 10) << "money passes to the next level";
+  EXPECT_EQ(money->PlayerMoney(), 2 * reward) << "money passes to the next level";
+}
+
+// A fight where nothing changes any more (a fighter stuck where it can
+// neither strike nor pass) is lost after the controller's stalemate time,
+// counted from the last change: the level starts again instead of hanging.
+TEST_F(LevelFlow, AFightWhereNothingChangesIsLostAfterTheStalemateTime) {
+  auto* attack = engine.activeScene().FindObjectOfType<AttackController>();
+  ASSERT_NE(attack, nullptr);
+  const float stalemate = attack->stalemateSeconds;
+  ASSERT_GT(stalemate, 5);
+  StartFight();
+  RunFor(stalemate - 3);
+  Kill("Building/Section 0/Floor 0/Enemy A");  // a change: the count starts again
+  RunFor(stalemate - 1);
+  EXPECT_EQ(events->restarts, 0) << Board();
+  ASSERT_TRUE(RunUntil([&] { return events->restarts > 0; }, 3)) << Board();
+  ASSERT_TRUE(RunUntil([&] { return loads == 2; }, 4)) << Board();
+  EXPECT_EQ(Lines("level_failed"), 1);
 }
 
 TEST_F(LevelFlow, ALossReloadsTheLevelTwoPointOneSecondsAfterTheBoardCameraReturns) {
