@@ -1,5 +1,6 @@
 #include "game/levels/finish_level_handler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -24,12 +25,8 @@ void FinishLevelHandler::OnPressReplay() {
 void FinishLevelHandler::ShowRewardMoney(int reward) {
   StopAllCoroutines();
   if (!rewardText) return;
-  if (reward <= 0) {
-    rewardText->text = std::to_string(reward);
-    return;
-  }
-  rewardText->text = "0";
-  StartCoroutine(CountReward(reward));
+  rewardText->text = std::to_string(std::min(reward, 0));
+  if (reward > 0) StartCoroutine(CountReward(reward));
 }
 
 engine::Routine FinishLevelHandler::CountReward(int reward) {
