@@ -3,6 +3,8 @@
 // camera's section moves and the sound and haptics switches.
 #include "game/scenarios/flow_fixture.h"
 
+#include "engine/animation/animator.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "game/levels/scene_progression.h"
@@ -119,6 +121,12 @@ TEST_F(LevelFlow, AFightWhereNothingChangesIsLostAfterTheStalemateTime) {
   const float stalemate = attack->stalemateSeconds;
   ASSERT_GT(stalemate, 5);
   StartFight();
+  // Every fighter held where it stands and its strikes stopped: nothing
+  // changes any more, as with fighters stuck at an entrance they cannot pass.
+  for (Unit* u : engine.activeScene().FindObjectsOfType<Unit>()) {
+    for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) rb->isKinematic(true);
+    for (auto* a : u->GetComponentsInChildren<engine::Animator>()) a->enabled(false);
+  }
   RunFor(stalemate - 3);
   Kill("Building/Section 0/Floor 0/Enemy A");  // a change: the count starts again
   RunFor(stalemate - 1);
