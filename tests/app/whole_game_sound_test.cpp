@@ -453,4 +453,53 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(publisher level_started {"level":3})"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LossCase {
+  const char* name;
+  bool restartButton;  // the fight's restart button, else the fight goes on until every fighter is down
+};
+
+class LostLevel : public WholeGame, public ::testing::WithParamInterface<LossCase> {};
+
+// A single level-1 fighter against level 5: the level reloads, and only the publisher hears of the failure.
+TEST_P(LostLevel, ReloadsWithTheFailureReportedOnce) {
+  const LossCase& c = GetParam();
+  Start({.scene = 5, .level = 5, .money = 10});
+  Buy("BuyMelee");
+  const long long loads = game->sceneLoadCount();
+  ASSERT_TRUE(Tap("StartFight")) << Transcript();
+  if (c.restartButton) {
+    RunFor(2.5f);  // the button grows in a second after the fight starts
+    ASSERT_TRUE(Tap("RestartGame")) << Transcript();
+  }
+  ASSERT_TRUE(RunUntil([&] { return game->sceneLoadCount() != loads; }, 120)) << "the level never reloaded" << Transcript();
+  RunFor(0.5f);
+  const Step fight = Note(c.restartButton ? "the fight, restarted, and the level again" : "the fight, lost, and the level again");
+  // What the reloaded level played, from its load on.
+  std::vector<std::string> reloaded;
+  for (auto e = std::find_if(events.rbegin(), events.rend(), [](const Event& x) { return x.what == "scene loaded"; });
+       e != events.rbegin(); --e)
+    if ((e - 1)->what.rfind("sound ", 0) == 0) reloaded.push_back((e - 1)->what.substr(6));
+  EXPECT_EQ(game->activeScene().buildIndex(), 5) << Transcript();
+  EXPECT_GE(fight.Count("hop"), 1) << Transcript();
+  int deaths = 0;
+  for (const auto& e : events) deaths += e.what == "player fighter died";
+  if (!c.restartButton) {
+    EXPECT_GE(fight.Count("meleeHit"), 1) << "the fighter was hit before it fell" << Transcript();
+    EXPECT_EQ(deaths, 1) << Transcript();
+  }
+  EXPECT_EQ(Join(reloaded), "coin") << "the reloaded level opens with the shop's sound" << Transcript();
+  EXPECT_EQ(HapticFaults(events, true), "") << Transcript();
+  EXPECT_EQ(Join(AnalyticsFile(dir), "\n"),
+            Join({R"(progression progression {"status":"start","progression":"0005"})",
+                  R"(publisher level_started {"level":5})", "publisher level_failed",
+                  R"(progression progression {"status":"start","progression":"0005"})",
+                  R"(publisher level_started {"level":5})"},
+                 "\n"))
+      << Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGame, LostLevel,
+                         ::testing::Values(LossCase{"EveryFighterFalls", false}, LossCase{"RestartButton", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
