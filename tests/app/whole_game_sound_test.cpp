@@ -51,16 +51,31 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Step {
   std::string what;
   std::vector<std::string> sounds;    // clip names in the order they started
+  std::vector<std::string> sources;   // the playing objects, by path
   std::vector<std::string> pulses;    // "light" / "medium"
   std::vector<std::string> analytics; // "client event {params}"
 
   int Count(const std::string& sound) const {
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
   }
+  // Those played by an object under the root `root` ("Board": the player's side, "Building": the enemies').
+  int Count(const std::string& sound, const std::string& root) const {
+    int n = 0;
+    for (std::size_t i = 0; i < sounds.size(); ++i) n += sounds[i] == sound && sources[i].rfind(root + "/", 0) == 0;
+    return n;
+  }
   int Pulses(const std::string& kind) const {
     return static_cast<int>(std::count(pulses.begin(), pulses.end(), kind));
   }
 };
+
+// The n-th word of a line.
+std::string Word(const std::string& line, int n) {
+  std::istringstream in(line);
+  std::string w;
+  for (int i = 0; i <= n; ++i) in >> w;
+  return w;
+}
 
 std::string Join(const std::vector<std::string>& v, const char* sep = " ") {
   std::string out;
@@ -73,6 +88,7 @@ struct Player {
   int scene = 3;  // build index of the level reached
   int level = 3;  // the level number shown
   int money = 0;
+  bool tutorialsDone = true;
 };
 
 class WholeGame : public ::testing::Test {
@@ -112,8 +128,8 @@ class WholeGame : public ::testing::Test {
     engine::PlayerPrefs::SetInt("CurrentScene", p.scene);
     engine::PlayerPrefs::SetInt("TotalFinishedScenes", p.level);
     engine::PlayerPrefs::SetInt("PlayerMoney", p.money);
-    engine::PlayerPrefs::SetInt("TUTORIAL_FIRST_LEVEL", 2);
-    engine::PlayerPrefs::SetInt("TUTORIAL_SECOND_LEVEL", 1);
+    engine::PlayerPrefs::SetInt("TUTORIAL_FIRST_LEVEL", p.tutorialsDone ? 2 : 0);
+    engine::PlayerPrefs::SetInt("TUTORIAL_SECOND_LEVEL", p.tutorialsDone ? 1 : 0);
     content = std::make_unique<engine::assets::Content>(testing_support::ShippedContentDir());
     engine::assets::Problems problems;
     auto build = content->MakeBuildList(problems);
@@ -140,7 +156,8 @@ class WholeGame : public ::testing::Test {
     for (const auto& played : engine::Audio::TakePlayed()) {
       const std::string name = played.clip ? played.clip->name() : "?";
       pending.sounds.push_back(name);
-      At("sound " + name);
+      pending.sources.push_back(played.source);
+      At("sound " + name + " from " + played.source);
     }
     for (; pulsesSeen < haptics->pulses.size(); ++pulsesSeen) {
       const std::string kind = haptics->pulses[pulsesSeen].impact == engine::HapticImpact::Light ? "light" : "medium";
@@ -378,6 +395,7 @@ TEST_P(WonLevel, EverySoundPulseAndReportAtItsMoment) {
   {
     const Step& open = steps.back();
     EXPECT_EQ(Join(open.sounds), "coin") << "the shop's sound greets the level" << Transcript();
+    EXPECT_EQ(Join(open.sources), "Canvas/Shop") << Transcript();
   }
   if (c.hapticsOff) {
     for (const char* m : {"OpenView", "OnDisableHaptic", "CloseView"}) {
@@ -409,7 +427,12 @@ TEST_P(WonLevel, EverySoundPulseAndReportAtItsMoment) {
   ASSERT_EQ(game->activeScene().buildIndex(), 3) << Transcript();
   const Step fight = Note("the fight, to the win screen");
   ASSERT_FALSE(app::FindButtons("OnPressNext").empty()) << "the level was not won" << Transcript();
-  for (const char* sound : {"hop", "doorKick", "glass", "shot", "bulletHit", "meleeHit", "rescue", "coin"})
+  // Both sides hop and shoot; the building's pieces sound where they stand.
+  for (auto [sound, root] : {std::pair{"hop", "Board"}, {"hop", "Building"}, {"shot", "Board"}, {"shot", "Building"},
+                             {"doorKick", "Building"}, {"glass", "Building"}, {"rescue", "Building"},
+                             {"coin", "Pickups"}})
+    EXPECT_GE(fight.Count(sound, root), 1) << sound << " never played under " << root << Transcript();
+  for (const char* sound : {"bulletHit", "meleeHit"})
     EXPECT_GE(fight.Count(sound), 1) << sound << " never played in the fight" << Transcript();
   int doors = 0, rescues = 0;
   for (const auto& e : events) {
@@ -478,7 +501,7 @@ TEST_P(LostLevel, ReloadsWithTheFailureReportedOnce) {
   std::vector<std::string> reloaded;
   for (auto e = std::find_if(events.rbegin(), events.rend(), [](const Event& x) { return x.what == "scene loaded"; });
        e != events.rbegin(); --e)
-    if ((e - 1)->what.rfind("sound ", 0) == 0) reloaded.push_back((e - 1)->what.substr(6));
+    if ((e - 1)->what.rfind("sound ", 0) == 0) reloaded.push_back(Word((e - 1)->what, 1));
   EXPECT_EQ(game->activeScene().buildIndex(), 5) << Transcript();
   EXPECT_GE(fight.Count("hop"), 1) << Transcript();
   int deaths = 0;
@@ -501,5 +524,28 @@ TEST_P(LostLevel, ReloadsWithTheFailureReportedOnce) {
 INSTANTIATE_TEST_SUITE_P(WholeGame, LostLevel,
                          ::testing::Values(LossCase{"EveryFighterFalls", false}, LossCase{"RestartButton", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first level's tutorial, met with money in hand: the buy, then the merge
+// it points to, which the publisher hears of once.
+TEST_F(WholeGame, TheFirstTutorialsMergeIsReported) {
+  Start({.scene = 1, .level = 1, .money = 10, .tutorialsDone = false});
+  Buy("BuyMelee");
+  const Step bought = Note("the fighter the hand points to bought");
+  const auto board = app::BoardFighters();
+  ASSERT_EQ(board.size(), 2u) << "the waiting fighter and the bought one" << Transcript();
+  Press(board[1].screen, board[0].screen);
+  Release();
+  const Step merged = Note("merged as the hand shows");
+  ClosePopUps();
+  EXPECT_EQ(Join(bought.sounds), "coin") << Transcript();
+  EXPECT_EQ(Join(bought.pulses), "light") << Transcript();
+  EXPECT_EQ(Join(merged.sounds), "grab merge") << Transcript();
+  EXPECT_EQ(Join(merged.pulses), "medium") << Transcript();
+  EXPECT_EQ(Join(AnalyticsFile(dir), "\n"),
+            Join({R"(progression progression {"status":"start","progression":"0001"})",
+                  R"(publisher level_started {"level":1})", "publisher tutorial_step_completed"},
+                 "\n"))
+      << Transcript();
+}
 
 }  // namespace
