@@ -386,6 +386,8 @@ struct WinCase {
   std::vector<std::string> funnel;
 };
 
+void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
+
 class WonLevel : public WholeGame, public ::testing::WithParamInterface<WinCase> {};
 
 // Level 3 has every sound: doors and windows, a citizen, a money bag, both kinds of enemy.
@@ -480,6 +482,8 @@ struct LossCase {
   const char* name;
   bool restartButton;  // the fight's restart button, else the fight goes on until every fighter is down
 };
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 class LostLevel : public WholeGame, public ::testing::WithParamInterface<LossCase> {};
 
