@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -63,9 +63,6 @@ struct Step {
     int n = 0;
     for (std::size_t i = 0; i < sounds.size(); ++i) n += sounds[i] == sound && sources[i].rfind(root + "/", 0) == 0;
     return n;
-  }
-  int Pulses(const std::string& kind) const {
-    return static_cast<int>(std::count(pulses.begin(), pulses.end(), kind));
   }
 };
 
@@ -327,31 +324,30 @@ class WholeGame : public ::testing::Test {
 // none); no pulse without its event; none at all with haptics switched off.
 std::string HapticFaults(const std::vector<WholeGame::Event>& events, bool on) {
   static const std::map<std::string, std::string> kPulseOf = {
-      {"bought", "haptic light"},        {"player fighter died", "haptic light"}, {"merged", "haptic medium"},
-      {"door opened", "haptic medium"},  {"window opened", "haptic medium"}};
+      {"bought", "haptic light"},       {"player fighter died", "haptic light"}, {"merged", "haptic medium"},
+      {"door opened", "haptic medium"}, {"window opened", "haptic medium"}};
   std::string faults;
+  std::map<long long, std::vector<std::string>> felt;  // the pulses of each frame, taken as events claim them
+  for (const auto& e : events)
+    if (e.what.rfind("haptic ", 0) == 0) felt[e.frame].push_back(e.what);
   double lastPulse = -1e9;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const auto& e = events[i];
+  for (const auto& e : events) {
     auto pulse = kPulseOf.find(e.what);
     if (pulse == kPulseOf.end()) continue;
-    std::vector<std::string> felt;  // the pulses of that frame
-    for (const auto& f : events)
-      if (f.frame == e.frame && f.what.rfind("haptic ", 0) == 0) felt.push_back(f.what);
-    const bool cooling = e.time - lastPulse < Vibration::kCoolDown - 1e-6;
-    const bool expected = on && !cooling;
-    const bool got = std::count(felt.begin(), felt.end(), pulse->second) > 0;
+    auto& frame = felt[e.frame];
+    auto it = std::find(frame.begin(), frame.end(), pulse->second);
+    const bool got = it != frame.end();
+    if (got) frame.erase(it);
+    const double since = e.time - lastPulse;
     if (got) lastPulse = e.time;
+    // Within a frame of the cool-down's end either answer is right: the wait ends among the frame's routines.
+    if (on && std::abs(since - Vibration::kCoolDown) <= kFrame + 1e-6) continue;
+    const bool expected = on && since >= Vibration::kCoolDown;
     if (expected != got)
       faults += "\n  t=" + std::to_string(e.time) + " " + e.what + ": " + (expected ? "no " + pulse->second : "a pulse");
   }
-  int pulses = 0, triggers = 0;
-  for (const auto& e : events) {
-    pulses += e.what.rfind("haptic ", 0) == 0;
-    triggers += kPulseOf.count(e.what) > 0;
-  }
-  if (!on && pulses) faults += "\n  " + std::to_string(pulses) + " pulses with haptics off";
-  if (pulses > triggers) faults += "\n  more pulses than events that call for one";
+  for (const auto& [frame, left] : felt)
+    for (const auto& p : left) faults += "\n  frame " + std::to_string(frame) + ": " + p + " with no event calling for it";
   return faults;
 }
 
