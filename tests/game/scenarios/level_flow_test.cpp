@@ -65,6 +65,25 @@ TEST_F(LevelFlow, AfterARescueTheWinScreenComesOneAndAHalfSecondsLater) {
   EXPECT_NEAR(engine.time - won, state->winDelay + 1.5, kFrame * 1.01) << Board();
 }
 
+// A won fight waits for a citizen still to be reached, but not for ever: a
+// fighter knocked off the citizen's floor never gets there, and the win
+// stands after the controller's rescue wait.
+TEST_F(LevelFlow, AWinWaitingForACitizenNobodyReachesStandsAfterTheRescueWait) {
+  auto* attack = engine.activeScene().FindObjectOfType<AttackController>();
+  ASSERT_NE(attack, nullptr);
+  StartFight();
+  Frames(2);
+  attack->enabled(false);  // the middle floor's citizen stays waiting
+  attack->citizenRescueStatusMiddle = false;
+  KillEnemies();
+  const double won = engine.time;
+  RunFor(state->winDelay + state->rescueWaitSeconds - 0.5f);
+  EXPECT_FALSE(hud.winScreen->activeSelf()) << "still waiting for the rescue\n" << Board();
+  ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 2)) << Board();
+  EXPECT_NEAR(engine.time - won, state->winDelay + state->rescueWaitSeconds, 2 * kFrame) << Board();
+  EXPECT_EQ(money->PlayerMoney(), money->shopConfig->StartReward) << "the reward, once";
+}
+
 TEST_F(LevelFlow, AWinFollowedByTheLastFightersDeathStaysWon) {
   StartFight();
   KillEnemies();
