@@ -22,10 +22,6 @@
 #include "game/building/window_controller.h"
 #include "game/units/unit.h"
 #include "game/units/unit_container.h"
-#include "game/units/move_controller_player_unit.h"
-#include "game/units/attack_controller.h"
-#include "engine/animation/animator.h"
-#include "game/units/interact_zone_controller.h"
 
 namespace app {
 namespace {
@@ -254,14 +250,6 @@ std::string FighterStates() {
                        u->isPlayerUnit ? "player" : u->isEnemyUnit ? "enemy" : "other",
                        KindLetter(u->characterType), u->unitLevel, u->gameObject().tag(), u->hp, u->sectionOfUnit,
                        u->floorID, p.x, p.y, p.z);
-    if (auto* m = u->GetComponent<MoveControllerPlayerUnit>())
-      out += fmt::format(" TRACE block {} near {} started {} ground {} hits {}", m->blockMovement, m->isNearOfInteractable,
-                         m->gameStarted, m->JumpCollider().size(), m->hitColliders.empty() ? std::string("-") : (m->hitColliders[0] ? m->hitColliders[0]->gameObject().name() : std::string("?")));
-    for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) {
-      out += fmt::format(" [{} k{} v({:.2f},{:.2f},{:.2f}) s{}]", rb->gameObject().name(), rb->isKinematic(), rb->velocity().x, rb->velocity().y, rb->velocity().z, rb->IsSleeping());
-      break;
-    }
-    if (auto* an = u->GetComponentInChildren<engine::Animator>()) { auto st = an->GetCurrentAnimatorStateInfo(0); out += fmt::format(" anim {} t{:.2f} en{}", st.shortNameHash, st.normalizedTime, an->enabled()); }
   }
   // And the entrances: a fight stuck at a closed one shows here.
   for (DoorController* d : engine::FindObjectsOfType<DoorController>())
@@ -568,29 +556,6 @@ void Autoplay::BoardStep() {
 void Autoplay::FightStep() {
   // Half a second apart: the last look before a lost level reloads.
   if (fightFrames_++ % 30 == 0) current_.standing = Standing();
-  if (std::getenv("BL_TRACE") && engine_.time - fightStart_ > 34.1 && engine_.time - fightStart_ < 34.6) {
-    for (Unit* u : engine::FindObjectsOfType<Unit>()) {
-      if (!u->isPlayerUnit || u->hp <= 0 || u->floorID != 2) continue;
-      auto* m = u->GetComponent<MoveControllerPlayerUnit>();
-      const auto p = u->transform().position();
-      out_ << fmt::format("t {:.2f} S{} at ({:.2f},{:.2f}) ", engine_.time - fightStart_, u->unitLevel, p.x, p.y);
-      if (m) out_ << fmt::format("block {} near {} ground {}", m->blockMovement, m->isNearOfInteractable, m->JumpCollider().size());
-      for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) { out_ << fmt::format(" v({:.2f},{:.2f})", rb->velocity().x, rb->velocity().y); break; }
-      auto* ac = engine::FindObjectOfType<AttackController>();
-      if (ac) out_ << " sec " << ac->globalCurrentSection << " int " << ac->interactableBottomHasUnit << ac->interactableMiddleHasUnit << ac->interactableTopHasUnit;
-      if (auto* iz = u->GetComponent<InteractZoneController>()) for (auto* c : iz->AttackColliders()) out_ << " ATK " << c->gameObject().name() << "<" << (c->transform().parent() ? c->transform().parent()->gameObject().name() : "") << " L" << c->gameObject().layer();
-      for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) {
-        const auto q = rb->transform().position();
-        out_ << fmt::format(" {{{} L{} ({:.2f},{:.2f},{:.2f})", rb->gameObject().name(), rb->gameObject().layer(), q.x, q.y, q.z);
-        for (auto* c : engine::Physics::OverlapSphere(q, 0.3f, -1))
-          if (c->transform().root() != u->transform().root()) out_ << " touches " << c->gameObject().name() << "<" << (c->transform().parent() ? c->transform().parent()->gameObject().name() : "") << " L" << c->gameObject().layer();
-        out_ << "}";
-      }
-      for (auto* c : engine::Physics::OverlapBox(engine::Vector3(p.x + 0.35f, p.y + 0.4f, 0), engine::Vector3(0.3f, 1.0f, 0.4f), engine::Quaternion(1, 0, 0, 0), -1))
-        if (c->transform().root() != u->transform().root()) out_ << " [" << c->gameObject().name() << (c->transform().parent() ? "<" + c->transform().parent()->gameObject().name() : std::string()) << " trig " << c->isTrigger() << "]";
-      out_ << std::endl;
-    }
-  }
   for (const ScreenButton& b : FindButtons("OnPressNext")) {
     if (!b.usable) continue;
     fightEnd_ = engine_.time;

@@ -33,25 +33,25 @@ LEVELS = [
     # here). Each floor of the board storms its own floor of the building, so a
     # level is as hard as its hardest floor for the team sent there: the floors
     # are graded, one for the strongest fighter, the others lighter.
-    dict(sections=[["D m1-", "W s1-", "D s1-"], ["W m1", "D m1- c", "W"], ["D m2-", "W s1-", "D s1-"]], bags=1,
+    dict(sections=[["D m1-", "W s1-", "D s1-"], ["W m1", "D m1-", "W"], ["D m2-", "W s1- c", "D s1-"]], bags=1,
          wall="#e8d8b8", slab="#c9bda6", roof="#a3a0a8", ground="#7fb36c"),
-    dict(sections=[["D m2", "W s1", "D m1-"], ["W m1-", "D m1 c", "W s1"], ["D m1 s1-", "W s1 s1-", "D m1-"]], bags=2,
+    dict(sections=[["D m2", "W s1-", "D m1-"], ["W m1-", "D m1-", "W s1-"], ["D m1 s1-", "W s1- c", "D"]], bags=2,
          wall="#dcd3c4", slab="#c2baa9", roof="#9a9eaa", ground="#88b866"),
-    dict(sections=[["D m2", "W m1-", "D s1"], ["W m2", "D m1 s1-", "W m1 c"], ["D m2 s1", "W s1", "D s1"]], bags=2,
+    dict(sections=[["D m2", "W m1-", "D s1-"], ["W m2", "D m1-", "W m1-"], ["D m2 s1", "W s1 c", "D s1-"]], bags=2,
          wall="#e6cfc0", slab="#c8b3a5", roof="#a59b9f", ground="#80ad6e"),
-    dict(sections=[["W m2 s1", "D m2-", "W s1"], ["D m3-", "W m1 s1 c", "D m1"], ["W m2 s1", "D m2-", "W s1 s1-"]],
+    dict(sections=[["W m2 s1", "D m2-", "W s1-"], ["D m3-", "W m1 s1-", "D m1-"], ["W m2 s1", "D m2- c", "W s1-"]],
          bags=2, wall="#d9d6c8", slab="#bdbaa9", roof="#989ca3", ground="#8ab56f"),
-    dict(sections=[["D m3-", "W m2-", "D m1"], ["W m2 s1", "D m1 s1 c", "W s1"], ["D m2", "W m2-", "D s1 s1-"],
-                   ["W m2 s2", "D m1", "W m1"]],
+    dict(sections=[["D m3-", "W m2-", "D m1-"], ["W m2 s1", "D m1 s1-", "W s1-"], ["D m2", "W m2-", "D m1-"],
+                   ["W m2 s2", "D m1 c", "D s1-"]],
          bags=3, wall="#eadbc9", slab="#cdbfae", roof="#a8a2a1", ground="#7eb06a"),
-    dict(sections=[["D m3", "W m2", "D m1"], ["W m3- s1", "D m2- s1 c", "W s1 s1-"], ["D m3-", "W m2-", "D m1"],
-                   ["W m2 s2", "D m1 s1", "W s2"]],
+    dict(sections=[["D m3", "W m2", "D m1-"], ["W m3- s1", "D m2- s1", "W s1-"], ["D m3-", "W m2-", "D m1-"],
+                   ["W m2 s2", "D m1 s1 c", "W s1"]],
          bags=3, wall="#ded0bf", slab="#c3b5a4", roof="#9d9aa6", ground="#85b269"),
-    dict(sections=[["W m3", "D m2", "W m1"], ["D m3- s1", "W m2- s1 c", "D s1 s1-"], ["W m3", "D m2", "W m1"],
-                   ["D m2 s2", "W m1 s1", "D s2"], ["W m3-", "D m2- c", "W m1-"]],
+    dict(sections=[["W m3", "D m2", "W m1-"], ["D m3- s1", "W m2- s1", "D s1-"], ["W m3", "D m2", "W m1-"],
+                   ["D m2 s2", "W m1 s1", "D s1"], ["W m3-", "D m2- c", "W m1-"]],
          bags=3, wall="#e3d6cf", slab="#c7b9b1", roof="#a09ba2", ground="#81ae70"),
-    dict(sections=[["D m3 s2", "W m2 s1", "D m1 s1-"], ["W m3", "D m2 c", "W s2"], ["D m3 s2", "W m2- s1", "D m1"],
-                   ["W m3- s1", "D m2", "W m1 s1-"], ["D m3", "W m2- c", "D s2"]],
+    dict(sections=[["D m3 s1", "W m2 s1", "D m1-"], ["W m3", "D m2", "W s1"], ["D m3 s1", "W m2- s1", "D m1-"],
+                   ["W m2 s1", "D m2", "W s1-"], ["D m3-", "W m2- c", "D s1"]],
          bags=4, wall="#d6cfc1", slab="#bbb3a4", roof="#9599a1", ground="#87b46b"),
 ]
 
@@ -249,6 +249,11 @@ def tutorial(obj, index):
 def make(content, template, index, level, notes):
     floors = len(level["sections"][0])
     assert all(len(s) == floors for s in level["sections"]), "every section has the same floors"
+    # A rescue ends the fight: the hostage camera comes as soon as no floor is
+    # fighting, and a level not yet won then starts again. Citizens wait in
+    # the last section, where the fight ends anyway.
+    for s in level["sections"][:-1]:
+        assert not any("c" in f.split()[1:] for f in s), "level %d: a citizen before the last section" % index
     out = []
     for obj in template["objects"]:
         name = obj.get("name")

@@ -1,5 +1,6 @@
 #include "game/levels/game_state_controller.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "game/hud/money_system.h"
@@ -56,10 +57,12 @@ engine::Routine GameStateController::FinishLevel() {
   _signal->Fire(GameStartedEnd{});
   co_await engine::WaitForSeconds(winDelay);
   if (isWin) {
-    co_await engine::WaitUntil([this] {
-      return !_attackController || (_attackController->citizenRescueStatusBottom &&
-                                    _attackController->citizenRescueStatusMiddle &&
-                                    _attackController->citizenRescueStatusTop);
+    const float waitFrom = engine::Time::time();
+    co_await engine::WaitUntil([this, waitFrom] {
+      return !_attackController ||
+             (_attackController->citizenRescueStatusBottom && _attackController->citizenRescueStatusMiddle &&
+              _attackController->citizenRescueStatusTop) ||
+             engine::Time::time() - waitFrom >= rescueWaitSeconds;
     });
     if (_hostageHasBeenRescuedOnLevel)
       co_await engine::WaitForSeconds(1.5f);
@@ -84,6 +87,7 @@ engine::Routine GameStateController::FinishLevel() {
 
 void GameStateController::Describe(Template::Scripts::DI::Schema<GameStateController>& s) {
   s.Field("winDelay", &GameStateController::winDelay)
+      .Field("rescueWaitSeconds", &GameStateController::rescueWaitSeconds)
       .In(&GameStateController::_signal)
       .In(&GameStateController::_moneySystem)
       .Find(&GameStateController::_attackController)

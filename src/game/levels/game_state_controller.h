@@ -15,6 +15,9 @@ class WinHUD;
 class GameStateController : public Template::Scripts::DI::InjectedMono {
  public:
   float winDelay = 3;  // seconds between the end of the fight and the outcome
+  // A won fight waits this long at most for a citizen still to be reached (a
+  // fighter knocked off the citizen's floor never will); then the win stands.
+  float rescueWaitSeconds = 15;
   bool isAttack = false;
   bool isWin = false;
   bool isLoose = false;

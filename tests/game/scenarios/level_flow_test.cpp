@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/animation/animator.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "game/levels/scene_progression.h"
@@ -76,6 +78,25 @@ TEST_F(LevelFlow, AfterARescueTheWinScreenComesOneAndAHalfSecondsLater) {
   EXPECT_NEAR(engine.time - won, state->winDelay + 1.5, kFrame * 1.01) << Board();
 }
 
+// A won fight waits for a citizen still to be reached, but not for ever: a
+// fighter knocked off the citizen's floor never gets there, and the win
+// stands after the controller's rescue wait.
+TEST_F(LevelFlow, AWinWaitingForACitizenNobodyReachesStandsAfterTheRescueWait) {
+  auto* attack = engine.activeScene().FindObjectOfType<AttackController>();
+  ASSERT_NE(attack, nullptr);
+  StartFight();
+  Frames(2);
+  attack->enabled(false);  // the middle floor's citizen stays waiting
+  attack->citizenRescueStatusMiddle = false;
+  KillEnemies();
+  const double won = engine.time;
+  RunFor(state->winDelay + state->rescueWaitSeconds - 0.5f);
+  EXPECT_FALSE(hud.winScreen->activeSelf()) << "still waiting for the rescue\n" << Board();
+  ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 2)) << Board();
+  EXPECT_NEAR(engine.time - won, state->winDelay + state->rescueWaitSeconds, 2 * kFrame) << Board();
+  EXPECT_EQ(money->PlayerMoney(), money->shopConfig->StartReward) << "the reward, once";
+}
+
 TEST_F(LevelFlow, AWinFollowedByTheLastFightersDeathStaysWon) {
   StartFight();
   KillEnemies();
@@ -132,6 +153,12 @@ TEST_F(LevelFlow, AFightWhereNothingChangesIsLostAfterTheStalemateTime) {
   const float stalemate = attack->stalemateSeconds;
   ASSERT_GT(stalemate, 5);
   StartFight();
+  // Every fighter held where it stands and its strikes stopped: nothing
+  // changes any more, as with fighters stuck at an entrance they cannot pass.
+  for (Unit* u : engine.activeScene().FindObjectsOfType<Unit>()) {
+    for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) rb->isKinematic(true);
+    for (auto* a : u->GetComponentsInChildren<engine::Animator>()) a->enabled(false);
+  }
   RunFor(stalemate - 3);
   Kill("Building/Section 0/Floor 0/Enemy A");  // a change: the count starts again
   RunFor(stalemate - 1);
