@@ -194,9 +194,9 @@ PixelRect Footprint(const glm::mat4& toClip, const glm::vec3* points, int count,
 }
 
 // The corners of the part of a box (corner i has bit 0, 1, 2 for its far x, y,
-// z side) whose x and y lie in [lo, hi]: its faces cut by the column's four
-// sides. Empty when they do not meet.
-std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec2 lo, glm::vec2 hi) {
+// z side) whose x and y lie in [lo, hi] and z at least zLo: its faces cut by
+// the column's sides and floor. Empty when they do not meet.
+std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec2 lo, glm::vec2 hi, float zLo) {
   static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
   std::vector<glm::vec3> out;
   std::vector<glm::vec3> poly, next;
@@ -219,13 +219,14 @@ std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec
     clip(0, hi.x, -1);
     clip(1, lo.y, 1);
     clip(1, hi.y, -1);
+    clip(2, zLo, 1);
     out.insert(out.end(), poly.begin(), poly.end());
   }
   return out;
 }
 
 // A few rectangles that cover what changed; overlapping ones merge, and past
-// a handful they become their bounding box.
+// a handful the closest ones do.
 class DirtyRegion {
  public:
   void Add(PixelRect r) {
@@ -241,11 +242,20 @@ class DirtyRegion {
         }
     }
     rects_.push_back(r);
-    if (rects_.size() > 6) {
-      PixelRect all;
-      for (const PixelRect& q : rects_) all = all.Union(q);
-      rects_.assign(1, all);
-    }
+    if (rects_.size() <= kMost) return;
+    // The two whose bounding box adds the least merge: things far apart
+    // stay apart.
+    std::size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (std::size_t i = 0; i < rects_.size(); ++i)
+      for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+        const long long grow = rects_[i].Union(rects_[j]).area() - rects_[i].area() - rects_[j].area();
+        if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+      }
+    const PixelRect merged = rects_[bi].Union(rects_[bj]);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bi));
+    Add(merged);  // it may now overlap others
   }
   const std::vector<PixelRect>& rects() const { return rects_; }
   bool empty() const { return rects_.empty(); }
@@ -257,6 +267,7 @@ class DirtyRegion {
   void Clear() { rects_.clear(); }
 
  private:
+  static constexpr std::size_t kMost = 6;
   std::vector<PixelRect> rects_;
 };
 
@@ -310,6 +321,7 @@ struct DrawnItem {
   ItemLook look;
   PixelRect screen;  // in the target
   PixelRect light;   // in the shadow map, when it casts
+  float lightNear = 0;  // its nearest depth seen from the light
   bool caster = false;
   bool same = false;  // drawn the same in the frame before
 };
@@ -330,6 +342,10 @@ struct ItemKeyHash {
 // the normal offset of the lookups.
 constexpr int kEdgeReach = 6;
 constexpr int kShadowReach = 6;
+// And (in the light's depth, -1 to 1 across its box) how much nearer the
+// light than a caster its change can show, through the offsets of casters
+// and lookups: generous, those are a few texels deep.
+constexpr float kShadowDepthReach = 0.02f;
 
 }  // namespace
 
@@ -373,6 +389,9 @@ struct GLRenderer::State {
   GLuint edgeVao = 0;
   int targetW = 0, targetH = 0;
   bool hasFrame = false;
+  bool pictureChanged = false;  // by the last frame
+  std::vector<glm::ivec4> changedAreas;  // of the window's framebuffer, by the last frame
+  bool windowKeepsPicture = false;
   int drawCalls = 0;
   long long wholeFrames = 0;
 
@@ -477,6 +496,35 @@ struct GLRenderer::State {
     return true;
   }
 
+  // The finished picture into the window's framebuffer, where `area` says.
+  void Show(int w, int h, const PixelRect& area) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool whole = area == PixelRect{0, 0, w, h};
+    if (whole) glDisable(GL_SCISSOR_TEST);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
+    if (!whole) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    }
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(show);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glUniform1i(showImage, 0);
+    glBindVertexArray(edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
   void Draw(PrimitiveType t) {
     const GpuMesh& m = meshes[static_cast<std::size_t>(t)];
     glBindVertexArray(m.vao);
@@ -562,6 +610,21 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::Resize(int width, int height, float pixelScale) { Renderer::Resize(width, height, pixelScale); }
 
 int GLRenderer::lastDrawCalls() const { return s_->drawCalls; }
+bool GLRenderer::pictureChanged() const { return s_->pictureChanged; }
+
+bool GLRenderer::ShowAgain() {
+  if (!s_->hasFrame) return false;
+  s_->Show(s_->targetW, s_->targetH, {0, 0, s_->targetW, s_->targetH});
+  s_->changedAreas.assign(1, {0, 0, s_->targetW, s_->targetH});
+  return true;
+}
+
+void GLRenderer::windowKeepsPicture(bool keeps) {
+  if (keeps && !s_->windowKeepsPicture) s_->hasFrame = false;  // what it holds is not known
+  s_->windowKeepsPicture = keeps;
+}
+
+const std::vector<glm::ivec4>& GLRenderer::changedAreas() const { return s_->changedAreas; }
 long long GLRenderer::wholeFrames() const { return s_->wholeFrames; }
 
 namespace {
@@ -633,7 +696,9 @@ void GLRenderer::RenderFrame(Engine& engine) {
   State& s = *s_;
   ++frames_;
   s.drawCalls = 0;
+  const bool hadFrame = s.hasFrame;
   s.hasFrame = false;
+  s.pictureChanged = true;
   if (!s.EnsureTargets(width_, height_)) return;
 
   FrameContext ctx;
@@ -745,15 +810,27 @@ void GLRenderer::RenderFrame(Engine& engine) {
   std::unordered_map<ItemKey, DrawnItem, ItemKeyHash> now;
   now.reserve(s.opaque.size() + s.blended.size());
   bool castersChanged = false;
+  // Casters that moved, came or went change the map no nearer the light than
+  // this: a receiver wholly nearer compares as before.
+  float castNear = 1e30f;
+  auto castChange = [&](const DrawnItem& d) {
+    s.lightDirty.Add(d.light);
+    castNear = std::min(castNear, d.lightNear);
+    castersChanged = true;
+  };
   for (const auto* list : {&s.opaque, &s.blended})
     for (const DrawItem& it : *list) {
       const ItemKey key{it.renderer, it.part};
-      DrawnItem d{ItemLook::Of(it), it.screen, {}, list == &s.opaque && it.renderer->castShadows};
-      if (d.caster && shadows != LightShadows::None) d.light = lightRect(it);
+      DrawnItem d{ItemLook::Of(it), it.screen, {}, 0, list == &s.opaque && it.renderer->castShadows};
+      if (d.caster && shadows != LightShadows::None) {
+        d.light = lightRect(it);
+        d.lightNear = 1e30f;
+        for (const glm::vec3& c : it.corners) d.lightNear = std::min(d.lightNear, (lightViewProjection * glm::vec4(c, 1)).z);
+      }
       const auto was = s.drawn.find(key);
       if (was == s.drawn.end()) {
         s.screenDirty.Add(d.screen);
-        if (d.caster) s.lightDirty.Add(d.light), castersChanged = true;
+        if (d.caster) castChange(d);
       } else {
         d.same = was->second.look == d.look;
         if (!d.same) {
@@ -763,9 +840,8 @@ void GLRenderer::RenderFrame(Engine& engine) {
         const bool sameCast = was->second.caster == d.caster && (!d.caster || (was->second.look.model == d.look.model &&
                                                                                was->second.look.primitive == d.look.primitive));
         if (!sameCast) {
-          if (was->second.caster) s.lightDirty.Add(was->second.light);
-          if (d.caster) s.lightDirty.Add(d.light);
-          castersChanged = true;
+          if (was->second.caster) castChange(was->second);
+          if (d.caster) castChange(d);
         }
         if (d.same) s.order.push_back(key);
       }
@@ -774,7 +850,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   for (const auto& [key, d] : s.drawn)
     if (!now.count(key)) {
       s.screenDirty.Add(d.screen);
-      if (d.caster) s.lightDirty.Add(d.light), castersChanged = true;
+      if (d.caster) castChange(d);
     }
   // Items drawn the same must keep their order among themselves (it decides
   // ties of depth and how blended ones mix); where one that changed overlaps
@@ -841,7 +917,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
             std::array<glm::vec3, 8> box;
             for (std::size_t i = 0; i < 8; ++i) box[i] = glm::vec3(lightViewProjection * glm::vec4(it.corners[i], 1));
             // The part of its box inside the column of those texels.
-            const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi);
+            const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi, castNear - kShadowDepthReach);
             if (cut.empty()) continue;
             std::vector<glm::vec3> world;
             world.reserve(cut.size());
@@ -980,37 +1056,49 @@ void GLRenderer::RenderFrame(Engine& engine) {
     for (const DrawItem& it : *list) s.drawnOrder.push_back({it.renderer, it.part});
   s.sceneKept = true;
 
+  // Neither the scene nor a pass changed: the picture shown stays as it is,
+  // and the window need not show it again.
+  const bool passesChanged = PreparePasses(ctx);
+  if (hadFrame && pixels.empty() && !passesChanged) {
+    s.hasFrame = true;
+    s.pictureChanged = false;
+    s.changedAreas.clear();
+    return;
+  }
+  // Only the scene changed, in a few places: the rest of the finished picture
+  // stands, passes included, and only those parts are made again.
+  std::vector<PixelRect> areas{{0, 0, width_, height_}};
+  const bool partial = hadFrame && !full && !passesChanged;
+  if (partial) {
+    DirtyRegion reach;
+    for (const PixelRect& r : pixels) reach.Add(r.Grown(kEdgeReach, width_, height_));
+    areas = reach.rects();
+  }
+
   // The passes draw on a copy of the kept picture, over the scene's depth.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.smoothFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  for (const PixelRect& r : areas)
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
   glViewport(0, 0, width_, height_);
-
-  RunPasses(ctx);
+  if (partial) {
+    for (const PixelRect& r : areas) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      RunPasses(ctx);
+    }
+  } else {
+    RunPasses(ctx);
+  }
   s.depthDirty = ctx.depthWritten;
 
-  // Show.
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glUseProgram(s.show);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.resolveColor);
-    glUniform1i(s.showImage, 0);
-    glBindVertexArray(s.edgeVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-  }
+  // A window that keeps its pixels is given only what changed.
+  if (!s.windowKeepsPicture) areas.assign(1, {0, 0, width_, height_});
+  for (const PixelRect& r : areas) s.Show(width_, height_, r);
+  s.changedAreas.clear();
+  for (const PixelRect& r : areas) s.changedAreas.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  s.pictureChanged = true;
   s.hasFrame = true;
 }
 
