@@ -907,23 +907,40 @@ void GLRenderer::RenderFrame(Engine& engine) {
     // The receivers' pixels whose lookups read the texels drawn again.
     if (!shadowAll) {
       const glm::mat4 lightToWorld = glm::inverse(lightViewProjection);
+      // Every receiver's box seen from the light, and its bounds there.
+      struct Receiver {
+        std::array<glm::vec3, 8> box;
+        glm::vec3 lo, hi;
+      };
+      std::vector<Receiver> receivers;
+      for (const auto* list : {&s.opaque, &s.blended})
+        for (const DrawItem& it : *list) {
+          if (!it.renderer->receiveShadows) continue;
+          Receiver& rc = receivers.emplace_back();
+          rc.lo = glm::vec3(1e30f);
+          rc.hi = glm::vec3(-1e30f);
+          for (std::size_t i = 0; i < 8; ++i) {
+            rc.box[i] = glm::vec3(lightViewProjection * glm::vec4(it.corners[i], 1));
+            rc.lo = glm::min(rc.lo, rc.box[i]);
+            rc.hi = glm::max(rc.hi, rc.box[i]);
+          }
+        }
+      const float zLo = castNear - kShadowDepthReach;
       for (const PixelRect& r : texels) {
         const PixelRect reach = r.Grown(kShadowReach, s.shadowSize, s.shadowSize);
         const glm::vec2 lo = glm::vec2(reach.x0, reach.y0) / mapSize * 2.0f - 1.0f;
         const glm::vec2 hi = glm::vec2(reach.x1, reach.y1) / mapSize * 2.0f - 1.0f;
-        for (const auto* list : {&s.opaque, &s.blended})
-          for (const DrawItem& it : *list) {
-            if (!it.renderer->receiveShadows) continue;
-            std::array<glm::vec3, 8> box;
-            for (std::size_t i = 0; i < 8; ++i) box[i] = glm::vec3(lightViewProjection * glm::vec4(it.corners[i], 1));
-            // The part of its box inside the column of those texels.
-            const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi, castNear - kShadowDepthReach);
-            if (cut.empty()) continue;
-            std::vector<glm::vec3> world;
-            world.reserve(cut.size());
-            for (const glm::vec3& q : cut) world.push_back(glm::vec3(lightToWorld * glm::vec4(q, 1)));
-            s.screenDirty.Add(Footprint(vp, world.data(), static_cast<int>(world.size()), width_, height_));
-          }
+        for (const Receiver& rc : receivers) {
+          if (rc.hi.x < lo.x || rc.lo.x > hi.x || rc.hi.y < lo.y || rc.lo.y > hi.y || rc.hi.z < zLo) continue;
+          const std::array<glm::vec3, 8>& box = rc.box;
+          // The part of its box inside the column of those texels.
+          const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi, zLo);
+          if (cut.empty()) continue;
+          std::vector<glm::vec3> world;
+          world.reserve(cut.size());
+          for (const glm::vec3& q : cut) world.push_back(glm::vec3(lightToWorld * glm::vec4(q, 1)));
+          s.screenDirty.Add(Footprint(vp, world.data(), static_cast<int>(world.size()), width_, height_));
+        }
       }
     }
   }
