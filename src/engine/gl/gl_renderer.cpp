@@ -98,8 +98,9 @@ void main() {}
 )";
 
 // Edge smoothing of the drawn scene (in the manner of FXAA): where the
-// luminance changes across a pixel, blend along the edge's direction. Far
-// cheaper than multisampling on a software rasteriser for the same edges.
+// luminance changes across a pixel, blend along the edge's direction; other
+// pixels are left as they are. Far cheaper than multisampling on a software
+// rasteriser for the same edges.
 const char* kEdgeVertex = R"(
 void main() {
   // One triangle over the whole target.
@@ -137,6 +138,26 @@ void main() {
   vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
   float lb = Luma(b);
   fragColor = vec4(lb < lo || lb > hi ? a : b, m.a);
+}
+)";
+
+// Marks (in the stencil) the pixels the edge filter changes: the same test.
+const char* kEdgeMarkFragment = R"(
+uniform sampler2D uScene;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  float lm = Luma(texelFetch(uScene, at, 0).rgb);
+  float nw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float ne = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float sw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float se = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.0312, hi * 0.125)) discard;
+  fragColor = vec4(0.0);
 }
 )";
 
@@ -353,12 +374,13 @@ std::vector<ShaderSources> RendererShaders() {
   return {{"lit", kLitVertex, kLitFragment},
           {"depth", kDepthVertex, kDepthFragment},
           {"edge", kEdgeVertex, kEdgeFragment},
+          {"edge mark", kEdgeVertex, kEdgeMarkFragment},
           {"show", kEdgeVertex, kShowFragment}};
 }
 
 struct GLRenderer::State {
-  GLuint lit = 0, depth = 0, edge = 0, show = 0;
-  GLint edgeScene = -1, edgeTexel = -1, showImage = -1;
+  GLuint lit = 0, depth = 0, edge = 0, edgeMark = 0, show = 0;
+  GLint edgeScene = -1, edgeTexel = -1, edgeMarkScene = -1, showImage = -1;
   struct {
     GLint model, normalMatrix, viewProjection, lightViewProjection, normalBias, color, lightTravel, lightColor,
         ambientSky, ambientGround, shadowMode, shadowStrength, shadowTexel, premultiply, opaque, shadowMap;
@@ -454,6 +476,8 @@ struct GLRenderer::State {
     glBindRenderbuffer(GL_RENDERBUFFER, smoothColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColor);
+    // Its stencil marks where the edge filter draws (the depth is not touched).
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool smoothOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!sceneOk || !resolveOk || !smoothOk) {
@@ -560,6 +584,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
   s.edge = LinkProgram(kEdgeVertex, kEdgeFragment, err);
   if (!s.edge) return fail(err);
   s.edgeScene = glGetUniformLocation(s.edge, "uScene");
+  s.edgeMark = LinkProgram(kEdgeVertex, kEdgeMarkFragment, err);
+  if (!s.edgeMark) return fail(err);
+  s.edgeMarkScene = glGetUniformLocation(s.edgeMark, "uScene");
   s.show = LinkProgram(kEdgeVertex, kShowFragment, err);
   if (!s.show) return fail(err);
   s.showImage = glGetUniformLocation(s.show, "uImage");
@@ -602,6 +629,7 @@ GLRenderer::~GLRenderer() {
   }
   if (s.edgeVao) glDeleteVertexArrays(1, &s.edgeVao);
   if (s.edge) glDeleteProgram(s.edge);
+  if (s.edgeMark) glDeleteProgram(s.edgeMark);
   if (s.show) glDeleteProgram(s.show);
   if (s.lit) glDeleteProgram(s.lit);
   if (s.depth) glDeleteProgram(s.depth);
@@ -1035,31 +1063,60 @@ void GLRenderer::RenderFrame(Engine& engine) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // The scene is copied as it is, the pixels on an edge are marked, and
+    // the filter draws only there: the software rasteriser runs both sides of
+    // a branch, but skips blocks of pixels that fail the stencil test.
     std::vector<PixelRect> smooth;
     if (full) {
-      glDisable(GL_SCISSOR_TEST);
-      glClear(GL_COLOR_BUFFER_BIT);
       PixelRect drawnArea;
       for (const auto* list : {&s.opaque, &s.blended})
         for (const DrawItem& it : *list) drawnArea = drawnArea.Union(it.screen);
       if (!drawnArea.empty()) smooth.push_back(drawnArea.Grown(kEdgeReach, width_, height_));
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
       DirtyRegion reach;
       for (const PixelRect& r : pixels) reach.Add(r.Grown(kEdgeReach, width_, height_));
       smooth = reach.rects();
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+      for (const PixelRect& r : smooth)
+        glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.smoothFbo);
     if (!smooth.empty()) {
       glEnable(GL_SCISSOR_TEST);
-      glUseProgram(s.edge);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, s.sceneColor);
-      glUniform1i(s.edgeScene, 0);
-      glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
       glBindVertexArray(s.edgeVao);
+      glClearStencil(0);
+      glStencilMask(0xFF);
+      for (const PixelRect& r : smooth) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+      }
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_ALWAYS, 1, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glUseProgram(s.edgeMark);
+      glUniform1i(s.edgeMarkScene, 0);
       for (const PixelRect& r : smooth) {
         glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
       }
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glStencilFunc(GL_EQUAL, 1, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      glUseProgram(s.edge);
+      glUniform1i(s.edgeScene, 0);
+      glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+      for (const PixelRect& r : smooth) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+      glDisable(GL_STENCIL_TEST);
       glBindVertexArray(0);
       glBindTexture(GL_TEXTURE_2D, 0);
       glUseProgram(0);
