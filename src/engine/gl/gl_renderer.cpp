@@ -247,7 +247,8 @@ std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec
 }
 
 // A few rectangles that cover what changed; overlapping ones merge, and past
-// a handful the closest ones do.
+// a dozen or so the closest ones do (drawing many small ones again costs
+// less than one box around them).
 class DirtyRegion {
  public:
   void Add(PixelRect r) {
@@ -288,7 +289,7 @@ class DirtyRegion {
   void Clear() { rects_.clear(); }
 
  private:
-  static constexpr std::size_t kMost = 6;
+  static constexpr std::size_t kMost = 16;
   std::vector<PixelRect> rects_;
 };
 
