@@ -74,6 +74,8 @@ class FocusPause : public engine::WindowListener {
   bool paused_ = false;
 };
 
+constexpr int kUnshownFrameRate = 60;
+
 }  // namespace
 
 int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks& hooks) {
@@ -82,6 +84,7 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
   windowOptions.visible = !capture;
   windowOptions.width = options.width;
   windowOptions.height = options.height;
+  windowOptions.partialPresent = true;
   std::string error;
   auto window = engine::Window::Create(windowOptions, &error);
   if (!window) {
@@ -94,6 +97,7 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
     return 1;
   }
   renderer->Resize(window->drawableWidth(), window->drawableHeight(), window->pixelScale());
+  renderer->windowKeepsPicture(window->presentsByCopying());
   FocusPause::SetScreenSize(window->drawableWidth(), window->drawableHeight());
   // A window plays sound; without a sound device the silent back end takes over.
   if (!capture) {
@@ -133,6 +137,7 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
   auto last = Clock::now();
   long long frames = 0;
   int exitCode = 0;
+  bool presented = true;
   // One frame per call: the host loop decides when the next one starts.
   auto frame = [&]() -> bool {
     if (window->closeRequested()) return false;
@@ -154,12 +159,26 @@ int RunWindowed(const Options& options, engine::Engine& engine, const FrameHooks
     }
     if (hooks.afterFrame && !hooks.afterFrame()) return false;
     if (options.frames && frames >= *options.frames) return false;
-    window->Present();
+    // An unchanged picture is not shown again (on a software rasteriser the
+    // copy into the window costs more than the frame), unless the window
+    // lost what it showed.
+    presented = renderer->pictureChanged();
+    if (window->TakeRepaintRequest() && !presented) presented = renderer->ShowAgain();
+    if (presented && window->presentsByCopying()) {
+      for (const glm::ivec4& a : renderer->changedAreas()) window->PresentArea(a.x, a.y, a.z, a.w);
+    } else if (presented) {
+      window->Present();
+    }
     return true;
   };
   // A capture steps on the fixed frame time, so waiting for the clock would
-  // only make a late frame slow to reach.
-  engine::RunFrameLoop(*window, frame, [capture] { return capture ? 0 : engine::Application::targetFrameRate(); });
+  // only make a late frame slow to reach. Without a cap, frames that show
+  // nothing still keep to the display's pace rather than spinning.
+  engine::RunFrameLoop(*window, frame, [capture, &presented] {
+    if (capture) return 0;
+    const int fps = engine::Application::targetFrameRate();
+    return fps > 0 || presented ? fps : kUnshownFrameRate;
+  });
   return exitCode;
 }
 

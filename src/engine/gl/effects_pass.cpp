@@ -35,7 +35,24 @@ std::unique_ptr<EffectsPass> EffectsPass::Create(std::string* error) {
 EffectsPass::~EffectsPass() = default;
 
 void EffectsPass::Draw(const FrameContext& ctx, std::vector<EffectBatch>& batches) {
+  Prepare(ctx, batches);
+  DrawPrepared(ctx);
+}
+
+void EffectsPass::DrawPrepared(const FrameContext& ctx) {
+  const int depthWrites = batch_->depthWrites();
+  batch_->Submit();
+  if (batch_->depthWrites() != depthWrites) ctx.depthWritten = true;  // opaque sprites
+}
+
+bool EffectsPass::Prepare(const FrameContext& ctx, std::vector<EffectBatch>& batches) {
   sprites_ = 0;
+  batch_->BeginRecording();
+  Record(ctx, batches);
+  return batch_->EndRecording();
+}
+
+void EffectsPass::Record(const FrameContext& ctx, std::vector<EffectBatch>& batches) {
   if (!ctx.camera || batches.empty()) return;
   const CameraMatrices& cam = ctx.matrices;
   const glm::mat4 eyeToWorld = glm::inverse(cam.view);
@@ -63,7 +80,6 @@ void EffectsPass::Draw(const FrameContext& ctx, std::vector<EffectBatch>& batche
   });
 
   const glm::mat4 vp = cam.viewProjection();
-  const int depthWrites = batch_->depthWrites();
   for (const Item& it : items) {
     EffectBatch& b = *it.batch;
     const glm::vec4 tint = b.material ? b.material->color : glm::vec4(1);
@@ -98,7 +114,6 @@ void EffectsPass::Draw(const FrameContext& ctx, std::vector<EffectBatch>& batche
     }
     batch_->Flush();
   }
-  if (batch_->depthWrites() != depthWrites) ctx.depthWritten = true;  // opaque sprites
 }
 
 int InstallEffectsPass(Renderer& renderer, EffectsSource source, std::string* error) {
@@ -106,10 +121,11 @@ int InstallEffectsPass(Renderer& renderer, EffectsSource source, std::string* er
   std::shared_ptr<EffectsPass> pass = EffectsPass::Create(error);
   if (!pass) return 0;
   auto batches = std::make_shared<std::vector<EffectBatch>>();  // reused frame to frame
-  return renderer.AddPass({"effects", EffectsPass::kOrder, [pass, batches, source](const FrameContext& ctx) {
+  return renderer.AddPass({"effects", EffectsPass::kOrder, [pass](const FrameContext& ctx) { pass->DrawPrepared(ctx); },
+                           [pass, batches, source](const FrameContext& ctx) {
                              batches->clear();
                              source(ctx, *batches);
-                             pass->Draw(ctx, *batches);
+                             return pass->Prepare(ctx, *batches);
                            }});
 }
 

@@ -21,11 +21,16 @@ class EffectsPass {
   static std::unique_ptr<EffectsPass> Create(std::string* error = nullptr);
   ~EffectsPass();
 
+  // Keeps what the batches draw; true when it differs from what was drawn
+  // last. DrawPrepared then draws it; Draw does both.
+  bool Prepare(const FrameContext& ctx, std::vector<EffectBatch>& batches);
+  void DrawPrepared(const FrameContext& ctx);
   void Draw(const FrameContext& ctx, std::vector<EffectBatch>& batches);
   int lastSprites() const { return sprites_; }
 
  private:
   EffectsPass() = default;
+  void Record(const FrameContext& ctx, std::vector<EffectBatch>& batches);
   std::unique_ptr<OverlayBatch> batch_;
   int sprites_ = 0;
 };

@@ -98,8 +98,9 @@ void main() {}
 )";
 
 // Edge smoothing of the drawn scene (in the manner of FXAA): where the
-// luminance changes across a pixel, blend along the edge's direction. Far
-// cheaper than multisampling on a software rasteriser for the same edges.
+// luminance changes across a pixel, blend along the edge's direction; other
+// pixels are left as they are. Far cheaper than multisampling on a software
+// rasteriser for the same edges.
 const char* kEdgeVertex = R"(
 void main() {
   // One triangle over the whole target.
@@ -137,6 +138,26 @@ void main() {
   vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
   float lb = Luma(b);
   fragColor = vec4(lb < lo || lb > hi ? a : b, m.a);
+}
+)";
+
+// Marks (in the stencil) the pixels the edge filter changes: the same test.
+const char* kEdgeMarkFragment = R"(
+uniform sampler2D uScene;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  float lm = Luma(texelFetch(uScene, at, 0).rgb);
+  float nw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float ne = Luma(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
+  float sw = Luma(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float se = Luma(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.0312, hi * 0.125)) discard;
+  fragColor = vec4(0.0);
 }
 )";
 
@@ -194,9 +215,9 @@ PixelRect Footprint(const glm::mat4& toClip, const glm::vec3* points, int count,
 }
 
 // The corners of the part of a box (corner i has bit 0, 1, 2 for its far x, y,
-// z side) whose x and y lie in [lo, hi]: its faces cut by the column's four
-// sides. Empty when they do not meet.
-std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec2 lo, glm::vec2 hi) {
+// z side) whose x and y lie in [lo, hi] and z at least zLo: its faces cut by
+// the column's sides and floor. Empty when they do not meet.
+std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec2 lo, glm::vec2 hi, float zLo) {
   static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
   std::vector<glm::vec3> out;
   std::vector<glm::vec3> poly, next;
@@ -219,13 +240,15 @@ std::vector<glm::vec3> CutToColumn(const std::array<glm::vec3, 8>& box, glm::vec
     clip(0, hi.x, -1);
     clip(1, lo.y, 1);
     clip(1, hi.y, -1);
+    clip(2, zLo, 1);
     out.insert(out.end(), poly.begin(), poly.end());
   }
   return out;
 }
 
 // A few rectangles that cover what changed; overlapping ones merge, and past
-// a handful they become their bounding box.
+// a dozen or so the closest ones do (drawing many small ones again costs
+// less than one box around them).
 class DirtyRegion {
  public:
   void Add(PixelRect r) {
@@ -241,11 +264,20 @@ class DirtyRegion {
         }
     }
     rects_.push_back(r);
-    if (rects_.size() > 6) {
-      PixelRect all;
-      for (const PixelRect& q : rects_) all = all.Union(q);
-      rects_.assign(1, all);
-    }
+    if (rects_.size() <= kMost) return;
+    // The two whose bounding box adds the least merge: things far apart
+    // stay apart.
+    std::size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (std::size_t i = 0; i < rects_.size(); ++i)
+      for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+        const long long grow = rects_[i].Union(rects_[j]).area() - rects_[i].area() - rects_[j].area();
+        if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+      }
+    const PixelRect merged = rects_[bi].Union(rects_[bj]);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bi));
+    Add(merged);  // it may now overlap others
   }
   const std::vector<PixelRect>& rects() const { return rects_; }
   bool empty() const { return rects_.empty(); }
@@ -257,6 +289,7 @@ class DirtyRegion {
   void Clear() { rects_.clear(); }
 
  private:
+  static constexpr std::size_t kMost = 16;
   std::vector<PixelRect> rects_;
 };
 
@@ -310,6 +343,7 @@ struct DrawnItem {
   ItemLook look;
   PixelRect screen;  // in the target
   PixelRect light;   // in the shadow map, when it casts
+  float lightNear = 0;  // its nearest depth seen from the light
   bool caster = false;
   bool same = false;  // drawn the same in the frame before
 };
@@ -330,6 +364,10 @@ struct ItemKeyHash {
 // the normal offset of the lookups.
 constexpr int kEdgeReach = 6;
 constexpr int kShadowReach = 6;
+// And (in the light's depth, -1 to 1 across its box) how much nearer the
+// light than a caster its change can show, through the offsets of casters
+// and lookups: generous, those are a few texels deep.
+constexpr float kShadowDepthReach = 0.02f;
 
 }  // namespace
 
@@ -337,12 +375,13 @@ std::vector<ShaderSources> RendererShaders() {
   return {{"lit", kLitVertex, kLitFragment},
           {"depth", kDepthVertex, kDepthFragment},
           {"edge", kEdgeVertex, kEdgeFragment},
+          {"edge mark", kEdgeVertex, kEdgeMarkFragment},
           {"show", kEdgeVertex, kShowFragment}};
 }
 
 struct GLRenderer::State {
-  GLuint lit = 0, depth = 0, edge = 0, show = 0;
-  GLint edgeScene = -1, edgeTexel = -1, showImage = -1;
+  GLuint lit = 0, depth = 0, edge = 0, edgeMark = 0, show = 0;
+  GLint edgeScene = -1, edgeTexel = -1, edgeMarkScene = -1, showImage = -1;
   struct {
     GLint model, normalMatrix, viewProjection, lightViewProjection, normalBias, color, lightTravel, lightColor,
         ambientSky, ambientGround, shadowMode, shadowStrength, shadowTexel, premultiply, opaque, shadowMap;
@@ -373,6 +412,9 @@ struct GLRenderer::State {
   GLuint edgeVao = 0;
   int targetW = 0, targetH = 0;
   bool hasFrame = false;
+  bool pictureChanged = false;  // by the last frame
+  std::vector<glm::ivec4> changedAreas;  // of the window's framebuffer, by the last frame
+  bool windowKeepsPicture = false;
   int drawCalls = 0;
   long long wholeFrames = 0;
 
@@ -435,6 +477,8 @@ struct GLRenderer::State {
     glBindRenderbuffer(GL_RENDERBUFFER, smoothColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColor);
+    // Its stencil marks where the edge filter draws (the depth is not touched).
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const bool smoothOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!sceneOk || !resolveOk || !smoothOk) {
@@ -477,6 +521,35 @@ struct GLRenderer::State {
     return true;
   }
 
+  // The finished picture into the window's framebuffer, where `area` says.
+  void Show(int w, int h, const PixelRect& area) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool whole = area == PixelRect{0, 0, w, h};
+    if (whole) glDisable(GL_SCISSOR_TEST);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
+    if (!whole) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    }
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(show);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glUniform1i(showImage, 0);
+    glBindVertexArray(edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
   void Draw(PrimitiveType t) {
     const GpuMesh& m = meshes[static_cast<std::size_t>(t)];
     glBindVertexArray(m.vao);
@@ -512,6 +585,9 @@ std::unique_ptr<GLRenderer> GLRenderer::Create(int width, int height, std::strin
   s.edge = LinkProgram(kEdgeVertex, kEdgeFragment, err);
   if (!s.edge) return fail(err);
   s.edgeScene = glGetUniformLocation(s.edge, "uScene");
+  s.edgeMark = LinkProgram(kEdgeVertex, kEdgeMarkFragment, err);
+  if (!s.edgeMark) return fail(err);
+  s.edgeMarkScene = glGetUniformLocation(s.edgeMark, "uScene");
   s.show = LinkProgram(kEdgeVertex, kShowFragment, err);
   if (!s.show) return fail(err);
   s.showImage = glGetUniformLocation(s.show, "uImage");
@@ -554,6 +630,7 @@ GLRenderer::~GLRenderer() {
   }
   if (s.edgeVao) glDeleteVertexArrays(1, &s.edgeVao);
   if (s.edge) glDeleteProgram(s.edge);
+  if (s.edgeMark) glDeleteProgram(s.edgeMark);
   if (s.show) glDeleteProgram(s.show);
   if (s.lit) glDeleteProgram(s.lit);
   if (s.depth) glDeleteProgram(s.depth);
@@ -562,6 +639,21 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::Resize(int width, int height, float pixelScale) { Renderer::Resize(width, height, pixelScale); }
 
 int GLRenderer::lastDrawCalls() const { return s_->drawCalls; }
+bool GLRenderer::pictureChanged() const { return s_->pictureChanged; }
+
+bool GLRenderer::ShowAgain() {
+  if (!s_->hasFrame) return false;
+  s_->Show(s_->targetW, s_->targetH, {0, 0, s_->targetW, s_->targetH});
+  s_->changedAreas.assign(1, {0, 0, s_->targetW, s_->targetH});
+  return true;
+}
+
+void GLRenderer::windowKeepsPicture(bool keeps) {
+  if (keeps && !s_->windowKeepsPicture) s_->hasFrame = false;  // what it holds is not known
+  s_->windowKeepsPicture = keeps;
+}
+
+const std::vector<glm::ivec4>& GLRenderer::changedAreas() const { return s_->changedAreas; }
 long long GLRenderer::wholeFrames() const { return s_->wholeFrames; }
 
 namespace {
@@ -633,7 +725,9 @@ void GLRenderer::RenderFrame(Engine& engine) {
   State& s = *s_;
   ++frames_;
   s.drawCalls = 0;
+  const bool hadFrame = s.hasFrame;
   s.hasFrame = false;
+  s.pictureChanged = true;
   if (!s.EnsureTargets(width_, height_)) return;
 
   FrameContext ctx;
@@ -745,15 +839,27 @@ void GLRenderer::RenderFrame(Engine& engine) {
   std::unordered_map<ItemKey, DrawnItem, ItemKeyHash> now;
   now.reserve(s.opaque.size() + s.blended.size());
   bool castersChanged = false;
+  // Casters that moved, came or went change the map no nearer the light than
+  // this: a receiver wholly nearer compares as before.
+  float castNear = 1e30f;
+  auto castChange = [&](const DrawnItem& d) {
+    s.lightDirty.Add(d.light);
+    castNear = std::min(castNear, d.lightNear);
+    castersChanged = true;
+  };
   for (const auto* list : {&s.opaque, &s.blended})
     for (const DrawItem& it : *list) {
       const ItemKey key{it.renderer, it.part};
-      DrawnItem d{ItemLook::Of(it), it.screen, {}, list == &s.opaque && it.renderer->castShadows};
-      if (d.caster && shadows != LightShadows::None) d.light = lightRect(it);
+      DrawnItem d{ItemLook::Of(it), it.screen, {}, 0, list == &s.opaque && it.renderer->castShadows};
+      if (d.caster && shadows != LightShadows::None) {
+        d.light = lightRect(it);
+        d.lightNear = 1e30f;
+        for (const glm::vec3& c : it.corners) d.lightNear = std::min(d.lightNear, (lightViewProjection * glm::vec4(c, 1)).z);
+      }
       const auto was = s.drawn.find(key);
       if (was == s.drawn.end()) {
         s.screenDirty.Add(d.screen);
-        if (d.caster) s.lightDirty.Add(d.light), castersChanged = true;
+        if (d.caster) castChange(d);
       } else {
         d.same = was->second.look == d.look;
         if (!d.same) {
@@ -763,9 +869,8 @@ void GLRenderer::RenderFrame(Engine& engine) {
         const bool sameCast = was->second.caster == d.caster && (!d.caster || (was->second.look.model == d.look.model &&
                                                                                was->second.look.primitive == d.look.primitive));
         if (!sameCast) {
-          if (was->second.caster) s.lightDirty.Add(was->second.light);
-          if (d.caster) s.lightDirty.Add(d.light);
-          castersChanged = true;
+          if (was->second.caster) castChange(was->second);
+          if (d.caster) castChange(d);
         }
         if (d.same) s.order.push_back(key);
       }
@@ -774,7 +879,7 @@ void GLRenderer::RenderFrame(Engine& engine) {
   for (const auto& [key, d] : s.drawn)
     if (!now.count(key)) {
       s.screenDirty.Add(d.screen);
-      if (d.caster) s.lightDirty.Add(d.light), castersChanged = true;
+      if (d.caster) castChange(d);
     }
   // Items drawn the same must keep their order among themselves (it decides
   // ties of depth and how blended ones mix); where one that changed overlaps
@@ -831,23 +936,40 @@ void GLRenderer::RenderFrame(Engine& engine) {
     // The receivers' pixels whose lookups read the texels drawn again.
     if (!shadowAll) {
       const glm::mat4 lightToWorld = glm::inverse(lightViewProjection);
+      // Every receiver's box seen from the light, and its bounds there.
+      struct Receiver {
+        std::array<glm::vec3, 8> box;
+        glm::vec3 lo, hi;
+      };
+      std::vector<Receiver> receivers;
+      for (const auto* list : {&s.opaque, &s.blended})
+        for (const DrawItem& it : *list) {
+          if (!it.renderer->receiveShadows) continue;
+          Receiver& rc = receivers.emplace_back();
+          rc.lo = glm::vec3(1e30f);
+          rc.hi = glm::vec3(-1e30f);
+          for (std::size_t i = 0; i < 8; ++i) {
+            rc.box[i] = glm::vec3(lightViewProjection * glm::vec4(it.corners[i], 1));
+            rc.lo = glm::min(rc.lo, rc.box[i]);
+            rc.hi = glm::max(rc.hi, rc.box[i]);
+          }
+        }
+      const float zLo = castNear - kShadowDepthReach;
       for (const PixelRect& r : texels) {
         const PixelRect reach = r.Grown(kShadowReach, s.shadowSize, s.shadowSize);
         const glm::vec2 lo = glm::vec2(reach.x0, reach.y0) / mapSize * 2.0f - 1.0f;
         const glm::vec2 hi = glm::vec2(reach.x1, reach.y1) / mapSize * 2.0f - 1.0f;
-        for (const auto* list : {&s.opaque, &s.blended})
-          for (const DrawItem& it : *list) {
-            if (!it.renderer->receiveShadows) continue;
-            std::array<glm::vec3, 8> box;
-            for (std::size_t i = 0; i < 8; ++i) box[i] = glm::vec3(lightViewProjection * glm::vec4(it.corners[i], 1));
-            // The part of its box inside the column of those texels.
-            const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi);
-            if (cut.empty()) continue;
-            std::vector<glm::vec3> world;
-            world.reserve(cut.size());
-            for (const glm::vec3& q : cut) world.push_back(glm::vec3(lightToWorld * glm::vec4(q, 1)));
-            s.screenDirty.Add(Footprint(vp, world.data(), static_cast<int>(world.size()), width_, height_));
-          }
+        for (const Receiver& rc : receivers) {
+          if (rc.hi.x < lo.x || rc.lo.x > hi.x || rc.hi.y < lo.y || rc.lo.y > hi.y || rc.hi.z < zLo) continue;
+          const std::array<glm::vec3, 8>& box = rc.box;
+          // The part of its box inside the column of those texels.
+          const std::vector<glm::vec3> cut = CutToColumn(box, lo, hi, zLo);
+          if (cut.empty()) continue;
+          std::vector<glm::vec3> world;
+          world.reserve(cut.size());
+          for (const glm::vec3& q : cut) world.push_back(glm::vec3(lightToWorld * glm::vec4(q, 1)));
+          s.screenDirty.Add(Footprint(vp, world.data(), static_cast<int>(world.size()), width_, height_));
+        }
       }
     }
   }
@@ -942,31 +1064,60 @@ void GLRenderer::RenderFrame(Engine& engine) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // The scene is copied as it is, the pixels on an edge are marked, and
+    // the filter draws only there: the software rasteriser runs both sides of
+    // a branch, but skips blocks of pixels that fail the stencil test.
     std::vector<PixelRect> smooth;
     if (full) {
-      glDisable(GL_SCISSOR_TEST);
-      glClear(GL_COLOR_BUFFER_BIT);
       PixelRect drawnArea;
       for (const auto* list : {&s.opaque, &s.blended})
         for (const DrawItem& it : *list) drawnArea = drawnArea.Union(it.screen);
       if (!drawnArea.empty()) smooth.push_back(drawnArea.Grown(kEdgeReach, width_, height_));
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     } else {
       DirtyRegion reach;
       for (const PixelRect& r : pixels) reach.Add(r.Grown(kEdgeReach, width_, height_));
       smooth = reach.rects();
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+      for (const PixelRect& r : smooth)
+        glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.smoothFbo);
     if (!smooth.empty()) {
       glEnable(GL_SCISSOR_TEST);
-      glUseProgram(s.edge);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, s.sceneColor);
-      glUniform1i(s.edgeScene, 0);
-      glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
       glBindVertexArray(s.edgeVao);
+      glClearStencil(0);
+      glStencilMask(0xFF);
+      for (const PixelRect& r : smooth) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+      }
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_ALWAYS, 1, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glUseProgram(s.edgeMark);
+      glUniform1i(s.edgeMarkScene, 0);
       for (const PixelRect& r : smooth) {
         glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
       }
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glStencilFunc(GL_EQUAL, 1, 0xFF);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      glUseProgram(s.edge);
+      glUniform1i(s.edgeScene, 0);
+      glUniform2f(s.edgeTexel, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+      for (const PixelRect& r : smooth) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+      glDisable(GL_STENCIL_TEST);
       glBindVertexArray(0);
       glBindTexture(GL_TEXTURE_2D, 0);
       glUseProgram(0);
@@ -980,37 +1131,49 @@ void GLRenderer::RenderFrame(Engine& engine) {
     for (const DrawItem& it : *list) s.drawnOrder.push_back({it.renderer, it.part});
   s.sceneKept = true;
 
+  // Neither the scene nor a pass changed: the picture shown stays as it is,
+  // and the window need not show it again.
+  const bool passesChanged = PreparePasses(ctx);
+  if (hadFrame && pixels.empty() && !passesChanged) {
+    s.hasFrame = true;
+    s.pictureChanged = false;
+    s.changedAreas.clear();
+    return;
+  }
+  // Only the scene changed, in a few places: the rest of the finished picture
+  // stands, passes included, and only those parts are made again.
+  std::vector<PixelRect> areas{{0, 0, width_, height_}};
+  const bool partial = hadFrame && !full && !passesChanged;
+  if (partial) {
+    DirtyRegion reach;
+    for (const PixelRect& r : pixels) reach.Add(r.Grown(kEdgeReach, width_, height_));
+    areas = reach.rects();
+  }
+
   // The passes draw on a copy of the kept picture, over the scene's depth.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.smoothFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  for (const PixelRect& r : areas)
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
   glViewport(0, 0, width_, height_);
-
-  RunPasses(ctx);
+  if (partial) {
+    for (const PixelRect& r : areas) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      RunPasses(ctx);
+    }
+  } else {
+    RunPasses(ctx);
+  }
   s.depthDirty = ctx.depthWritten;
 
-  // Show.
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glUseProgram(s.show);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.resolveColor);
-    glUniform1i(s.showImage, 0);
-    glBindVertexArray(s.edgeVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-  }
+  // A window that keeps its pixels is given only what changed.
+  if (!s.windowKeepsPicture) areas.assign(1, {0, 0, width_, height_});
+  for (const PixelRect& r : areas) s.Show(width_, height_, r);
+  s.changedAreas.clear();
+  for (const PixelRect& r : areas) s.changedAreas.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+  s.pictureChanged = true;
   s.hasFrame = true;
 }
 

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -99,7 +100,7 @@ OverlayBatch::~OverlayBatch() {
 }
 
 void OverlayBatch::Begin(const glm::mat4& toClip, const OverlayState& state) {
-  if (!vertices_.empty() && (toClip != matrix_ || !(state == state_))) Flush();
+  if (vertices_.size() != runStart_ && (toClip != matrix_ || !(state == state_))) Flush();
   matrix_ = toClip;
   state_ = state;
 }
@@ -117,42 +118,107 @@ void OverlayBatch::Quad(const OverlayVertex& a, const OverlayVertex& b, const Ov
 }
 
 void OverlayBatch::Flush() {
-  if (vertices_.empty()) return;
+  if (vertices_.size() == runStart_) return;
+  const Run run{matrix_, state_, atlas_, static_cast<int>(runStart_), static_cast<int>(vertices_.size() - runStart_)};
+  if (recording_) {
+    runs_.push_back(run);
+    runStart_ = vertices_.size();
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(OverlayVertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  DrawRun(run);
+  uploaded_ = false;  // the buffer no longer holds what was submitted
+  vertices_.clear();
+  runStart_ = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OverlayBatch::DrawRun(const Run& run) {
   glUseProgram(program_);
-  glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(matrix_));
-  glUniform1f(uCutoff_, state_.cutoff);
-  glUniform1i(uPremultiply_, state_.premultiply ? 1 : 0);
+  glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(run.matrix));
+  glUniform1f(uCutoff_, run.state.cutoff);
+  glUniform1i(uPremultiply_, run.state.premultiply ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glBindTexture(GL_TEXTURE_2D, run.atlas);
   glUniform1i(uAtlas_, 0);
   glDisable(GL_CULL_FACE);  // shapes and billboards come in either winding
-  if (state_.depthTest) {
+  if (run.state.depthTest) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   } else {
     glDisable(GL_DEPTH_TEST);
   }
-  glDepthMask(state_.depthWrite ? GL_TRUE : GL_FALSE);
-  if (state_.blend) {
+  glDepthMask(run.state.depthWrite ? GL_TRUE : GL_FALSE);
+  if (run.state.blend) {
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GlBlendFactor(state_.srcBlend), GlBlendFactor(state_.dstBlend), GL_ONE,
+    glBlendFuncSeparate(GlBlendFactor(run.state.srcBlend), GlBlendFactor(run.state.dstBlend), GL_ONE,
                         GL_ONE_MINUS_SRC_ALPHA);
   } else {
     glDisable(GL_BLEND);
   }
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(OverlayVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glDrawArrays(GL_TRIANGLES, run.first, run.count);
   ++drawCalls_;
-  if (state_.depthWrite) ++depthWrites_;
-  vertices_.clear();
+  if (run.state.depthWrite) ++depthWrites_;
   glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+}
+
+void OverlayBatch::BeginRecording() {
+  Flush();  // what an immediate run still held
+  recording_ = true;
+  recorded_ = false;
+  runs_.clear();
+  vertices_.clear();
+  runStart_ = 0;
+}
+
+bool OverlayBatch::EndRecording() {
+  Flush();
+  recording_ = false;
+  recorded_ = true;
+  return !submittedKnown_ || runs_ != submittedRuns_ || vertices_.size() != submittedVertices_.size() ||
+         (!vertices_.empty() &&
+          std::memcmp(vertices_.data(), submittedVertices_.data(), vertices_.size() * sizeof(OverlayVertex)) != 0);
+}
+
+void OverlayBatch::Submit() {
+  if (recording_) EndRecording();
+  if (recorded_) {
+    submittedRuns_.swap(runs_);
+    submittedVertices_.swap(vertices_);
+    runs_.clear();
+    vertices_.clear();
+    runStart_ = 0;
+    recorded_ = false;
+    submittedKnown_ = true;
+    uploaded_ = false;
+  }
+  if (submittedVertices_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (!uploaded_) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(submittedVertices_.size() * sizeof(OverlayVertex)),
+                 submittedVertices_.data(), GL_STREAM_DRAW);
+    uploaded_ = true;
+  }
+  for (const Run& run : submittedRuns_) DrawRun(run);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OverlayBatch::DiscardRecording() {
+  recording_ = false;
+  recorded_ = false;
+  runs_.clear();
+  vertices_.clear();
+  runStart_ = 0;
+  // What is drawn next is not what was submitted: the next recording differs.
+  submittedRuns_.clear();
+  submittedVertices_.clear();
+  submittedKnown_ = false;
 }
 
 }  // namespace engine

@@ -45,6 +45,18 @@ class OverlayBatch {
   // Corners in order (a fan): two triangles.
   void Quad(const OverlayVertex& a, const OverlayVertex& b, const OverlayVertex& c, const OverlayVertex& d);
   void Flush();
+
+  // While recording, runs are kept instead of drawn: Submit then draws them
+  // all from one upload, and draws them again when called again (a picture
+  // made again in several parts). EndRecording says whether they differ
+  // from the runs submitted last, so an unchanged overlay need not be drawn
+  // again.
+  void BeginRecording();
+  bool EndRecording();
+  void Submit();
+  void DiscardRecording();
+  bool recording() const { return recording_; }
+
   // The alpha atlas glyph vertices sample (an 8-bit single-channel texture).
   void atlasTexture(unsigned texture) { atlas_ = texture; }
   int drawCalls() const { return drawCalls_; }
@@ -54,7 +66,22 @@ class OverlayBatch {
 
  private:
   OverlayBatch() = default;
+  struct Run {
+    glm::mat4 matrix;
+    OverlayState state;
+    unsigned atlas;
+    int first, count;
+    bool operator==(const Run&) const = default;
+  };
+  void DrawRun(const Run& run);
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  bool recording_ = false;
+  bool recorded_ = false;        // a recording waits for Submit
+  bool submittedKnown_ = false;  // submittedRuns_ are what was drawn last
+  bool uploaded_ = false;        // the buffer holds submittedVertices_
+  std::size_t runStart_ = 0;  // first vertex of the open run
+  std::vector<Run> runs_, submittedRuns_;
+  std::vector<OverlayVertex> submittedVertices_;
   int uMatrix_ = -1, uAtlas_ = -1, uCutoff_ = -1, uPremultiply_ = -1;
   glm::mat4 matrix_{1};
   OverlayState state_;

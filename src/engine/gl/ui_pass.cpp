@@ -84,6 +84,11 @@ struct UiPass::Walker {
       c.a *= alpha;
       if (c.a <= 0) continue;
       const GlyphAtlas::Entry* e = pass.atlas_->Get(font, q.glyphIndex, em);
+      if (!e && pass.atlas_->overflowed() && pass.batch_->recording()) {
+        // The runs kept so far read the atlas as it is: it cannot start over here.
+        pass.atlasFull_ = true;
+        continue;
+      }
       if (!e && pass.atlas_->overflowed()) {
         // Full (many sizes during a tween): draw what the atlas holds, start it over.
         pass.batch_->Flush();
@@ -156,7 +161,42 @@ std::unique_ptr<UiPass> UiPass::Create(std::string* error, int atlasSize) {
 
 UiPass::~UiPass() = default;
 
+bool UiPass::Prepare(const FrameContext& ctx) {
+  immediate_ = false;
+  atlasFull_ = false;
+  batch_->BeginRecording();
+  WalkCanvases(ctx);
+  if (atlasFull_) {
+    // Full (many sizes during a tween): walk again on an empty atlas.
+    batch_->DiscardRecording();
+    atlas_->Clear();
+    atlasFull_ = false;
+    batch_->BeginRecording();
+    WalkCanvases(ctx);
+    if (atlasFull_) {
+      // More than the whole atlas in one frame: drawn as it goes instead.
+      batch_->DiscardRecording();
+      immediate_ = true;
+      return true;
+    }
+  }
+  return batch_->EndRecording();
+}
+
+void UiPass::DrawPrepared(const FrameContext& ctx) {
+  if (immediate_) {
+    WalkCanvases(ctx);
+    return;
+  }
+  batch_->Submit();
+}
+
 void UiPass::Draw(const FrameContext& ctx) {
+  Prepare(ctx);
+  DrawPrepared(ctx);
+}
+
+void UiPass::WalkCanvases(const FrameContext& ctx) {
   elements_ = 0;
   if (!ctx.engine || ctx.width <= 0 || ctx.height <= 0) return;
   // A new window size means new pixel sizes for every glyph.
@@ -204,7 +244,8 @@ int InstallUiPass(Renderer& renderer, std::string* error) {
   if (!renderer.drawsPixels()) return 0;
   std::shared_ptr<UiPass> pass = UiPass::Create(error);
   if (!pass) return 0;
-  return renderer.AddPass({"ui", UiPass::kOrder, [pass](const FrameContext& ctx) { pass->Draw(ctx); }});
+  return renderer.AddPass({"ui", UiPass::kOrder, [pass](const FrameContext& ctx) { pass->DrawPrepared(ctx); },
+                           [pass](const FrameContext& ctx) { return pass->Prepare(ctx); }});
 }
 
 }  // namespace engine

@@ -27,6 +27,10 @@ class UiPass {
   static std::unique_ptr<UiPass> Create(std::string* error = nullptr, int atlasSize = 1024);
   ~UiPass();
 
+  // Walks the canvases and keeps what they draw; true when it differs from
+  // what was drawn last. DrawPrepared then draws it; Draw does both.
+  bool Prepare(const FrameContext& ctx);
+  void DrawPrepared(const FrameContext& ctx);
   void Draw(const FrameContext& ctx);
 
   // Elements drawn in the last frame (images and texts), for tests and benchmarks.
@@ -36,7 +40,10 @@ class UiPass {
  private:
   UiPass() = default;
   struct Walker;
+  void WalkCanvases(const FrameContext& ctx);
   std::unique_ptr<OverlayBatch> batch_;
+  bool atlasFull_ = false;  // a recorded walk ran out of atlas space
+  bool immediate_ = false;  // so many glyphs that the atlas starts over mid-draw
   std::unique_ptr<GlyphAtlas> atlas_;
   int elements_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;

@@ -1,12 +1,18 @@
 #include "engine/gl/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -73,6 +79,30 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::map<SDL_FingerID, int> fingers;
+  // GLX_MESA_copy_sub_buffer, on an X display (SDL's window is the drawable).
+  using CopySubBuffer = void (*)(Display* display, XID drawable, int x, int y, int w, int h);
+  CopySubBuffer copySubBuffer = nullptr;
+  Display* display = nullptr;
+  XID drawable = 0;
+
+  // A software rasteriser on X draws into memory and puts what it shows on
+  // the window by copying: a rectangle costs its area, while a swap copies it
+  // all and leaves the back buffer undefined.
+  void FindCopySubBuffer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || !(std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"))) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    using QueryExtensions = const char* (*)(Display* display, int screen);
+    auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!query) return;
+    const char* extensions = query(info.info.x11.display, DefaultScreen(info.info.x11.display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return;
+    copySubBuffer = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    display = info.info.x11.display;
+    drawable = info.info.x11.window;
+  }
   ~Impl() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -107,6 +137,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  if (options.partialPresent) w->impl_->FindCopySubBuffer();
   InstallCloseSignalHandlers();
   return w;
 }
@@ -184,7 +215,15 @@ void Window::PollEvents() {
             }
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            repaint_ = true;
             if (listener_) listener_->OnResized(drawableWidth(), drawableHeight());
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESIZED:
+            repaint_ = true;
             break;
           default:
             break;
@@ -228,7 +267,21 @@ void Window::PollEvents() {
   }
 }
 
-void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+void Window::Present() {
+  if (impl_->copySubBuffer) return PresentArea(0, 0, drawableWidth(), drawableHeight());
+  repaint_ = false;
+  SDL_GL_SwapWindow(impl_->window);
+}
+
+bool Window::presentsByCopying() const { return impl_->copySubBuffer != nullptr; }
+
+void Window::PresentArea(int x, int y, int w, int h) {
+  if (!impl_->copySubBuffer) return Present();
+  repaint_ = false;
+  if (w > 0 && h > 0) impl_->copySubBuffer(impl_->display, impl_->drawable, x, y, w, h);
+}
+
+bool Window::TakeRepaintRequest() { return std::exchange(repaint_, false); }
 
 void RunFrameLoop(Window&, const std::function<bool()>& frame, const std::function<int()>& targetFrameRate) {
   FramePacer pacer;

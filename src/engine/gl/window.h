@@ -18,6 +18,9 @@ struct WindowOptions {
   bool highDpi = true;
   bool vsync = true;
   bool visible = true;
+  // On a software rasteriser that can, present by copying what changed (see
+  // presentsByCopying) rather than by swapping.
+  bool partialPresent = false;
 };
 
 enum class PointerPhase { Began, Moved, Ended, Canceled };
@@ -75,6 +78,16 @@ class Window {
   void PollEvents();
   // Shows the drawn frame; never waits for the next one (see RunFrameLoop).
   void Present();
+  // True once after the window was shown, uncovered or resized: what it
+  // showed may be lost, so the last frame must be shown again even when the
+  // picture did not change.
+  bool TakeRepaintRequest();
+  // Whether Present copies the drawn frame onto the window instead of
+  // swapping buffers: the framebuffer then keeps its pixels from frame to
+  // frame, and PresentArea shows a part of it (drawable pixels from the
+  // bottom left). Without it, PresentArea presents the whole frame.
+  bool presentsByCopying() const;
+  void PresentArea(int x, int y, int width, int height);
 
   bool closeRequested() const { return closeRequested_; }
   void RequestClose();
@@ -92,6 +105,7 @@ class Window {
   std::unique_ptr<Impl> impl_;
   WindowListener* listener_ = nullptr;
   bool closeRequested_ = false;
+  bool repaint_ = true;
   bool focused_ = true;
   bool vsync_ = false;
 };

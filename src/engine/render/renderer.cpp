@@ -92,14 +92,35 @@ int Renderer::AddPass(DrawPass pass) {
   auto at = std::upper_bound(passes_.begin(), passes_.end(), pass.order,
                              [](int order, const Entry& e) { return order < e.pass.order; });
   passes_.insert(at, Entry{id, std::move(pass)});
+  ++passesVersion_;
   return id;
 }
 
 void Renderer::RemovePass(int id) {
-  std::erase_if(passes_, [id](const Entry& e) { return e.id == id; });
+  if (std::erase_if(passes_, [id](const Entry& e) { return e.id == id; })) ++passesVersion_;
+}
+
+bool Renderer::PreparePasses(const FrameContext& ctx) {
+  bool changed = passesVersion_ != drawnPassesVersion_;
+  const auto passes = passes_;
+  for (const auto& e : passes) {
+    if (!e.pass.draw) continue;
+    if (!e.pass.prepare) {
+      changed = true;
+      continue;
+    }
+    try {
+      if (e.pass.prepare(ctx)) changed = true;
+    } catch (...) {
+      Log::CaughtException("Renderer.Pass " + e.pass.name);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void Renderer::RunPasses(const FrameContext& ctx) {
+  drawnPassesVersion_ = passesVersion_;
   // A copy: a pass may add or remove passes.
   const auto passes = passes_;
   for (const auto& e : passes) {

@@ -46,6 +46,11 @@ struct DrawPass {
   std::string name;
   int order = 0;
   std::function<void(const FrameContext&)> draw;
+  // Readies the next draw before the frame is drawn and says whether it would
+  // draw anything other than what it drew last; a picture whose scene and
+  // passes are all unchanged is kept as it was. A pass without it counts as
+  // changed in every frame.
+  std::function<bool(const FrameContext&)> prepare;
 };
 
 class Renderer {
@@ -69,6 +74,9 @@ class Renderer {
   long long framesRendered() const { return frames_; }
 
  protected:
+  // Readies every pass; true when one would draw differently from its last
+  // draw, has no way to tell, or the passes themselves changed since then.
+  bool PreparePasses(const FrameContext& ctx);
   void RunPasses(const FrameContext& ctx);
   int width_ = 540, height_ = 960;
   float pixelScale_ = 1;
@@ -81,6 +89,7 @@ class Renderer {
   };
   std::vector<Entry> passes_;
   int nextId_ = 1;
+  long long passesVersion_ = 0, drawnPassesVersion_ = -1;
 };
 
 class HeadlessRenderer final : public Renderer {

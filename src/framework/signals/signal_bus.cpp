@@ -8,9 +8,13 @@
 
 namespace Template::Scripts::Signal {
 
-int SignalType::Next() {
-  static int next = 0;
-  return next++;
+int SignalType::Assign(std::atomic<int>& slot) {
+  static std::atomic<int> next{0};
+  // Two threads asking first: one number wins, the other is never used.
+  int expected = -1;
+  const int mine = next.fetch_add(1, std::memory_order_relaxed);
+  if (slot.compare_exchange_strong(expected, mine, std::memory_order_acq_rel)) return mine;
+  return expected;
 }
 
 std::string SignalType::name() const { return info ? engine::UnqualifiedTypeName(*info) : "?"; }
@@ -31,10 +35,16 @@ void ActualPointerToMethod::LogHandlerError(const MethodInfo& info) {
 SignalBus::~SignalBus() = default;
 
 SignalBus::List& SignalBus::NewList(SignalType type) {
-  // Every slot up to the new type's gets its list, so a look-up is one bounds check.
+  // Every slot up to the new type's gets its list, so a look-up is one bounds
+  // check. Growing moves the lists, never their entries' storage.
   const auto index = static_cast<std::size_t>(type.id);
-  while (_dictionary.size() <= index) _dictionary.push_back(std::make_unique<List>());
-  return *_dictionary[index];
+  if (lists_.size() <= index) lists_.resize(index + 1);
+  return lists_[index];
+}
+
+void SignalBus::EmptyGraveyard() {
+  graveyard_.clear();
+  buried_ = false;
 }
 
 SignalBus& SignalBus::Sub(SignalType type, Receiver obj, std::shared_ptr<const MethodInfo> info) {
@@ -50,25 +60,24 @@ SignalBus& SignalBus::UnSub(SignalType type, const void* obj, const MethodInfo& 
   const auto before = e.size();
   if (delivering_ > 0)
     for (const auto& p : e)
-      if (p.IsSame(obj, info)) graveyard_.push_back(p.methodOwner());
+      if (p.IsSame(obj, info)) graveyard_.push_back(p.methodOwner()), buried_ = true;
   e.erase(std::remove_if(e.begin(), e.end(), [&](const auto& p) { return p.IsSame(obj, info); }), e.end());
   if (e.size() == before) return *this;
   ++list.version;
-  if (delivering_ == 0) graveyard_.clear();
+  if (delivering_ == 0) EmptyGraveyard();
   return *this;
 }
 
 const SignalBus::Entries& SignalBus::GetList(SignalType type) { return ListOf(type).entries; }
 
 void SignalBus::Clear() {
-  for (auto& slot : _dictionary) {
-    if (!slot) continue;
+  for (List& list : lists_) {
     if (delivering_ > 0)
-      for (auto& p : slot->entries) graveyard_.push_back(p.methodOwner());
-    slot->entries.clear();
-    ++slot->version;
+      for (auto& p : list.entries) graveyard_.push_back(p.methodOwner()), buried_ = true;
+    list.entries.clear();
+    ++list.version;
   }
-  if (delivering_ == 0) graveyard_.clear();
+  if (delivering_ == 0) EmptyGraveyard();
 }
 
 void SignalBus::Delivery::Throw(SignalType type) {

@@ -2,6 +2,7 @@
 // The typed publish/subscribe channel of a scene. Delivery is synchronous, in
 // subscription order, one fresh copy of the record per handler. Keyed by the
 // exact record type; a handler's error is logged and delivery goes on.
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -39,13 +40,21 @@ struct SignalType {
 
   template <class T>
   static SignalType Of() {
-    static const SignalType type{Next(), &typeid(T)};
-    return type;
+    return {IdOf<T>(), &typeid(T)};
+  }
+  // The number alone: after the first call, one plain load (no guard of a
+  // local static on the way).
+  template <class T>
+  static int IdOf() {
+    const int id = slot<T>.load(std::memory_order_acquire);
+    return id >= 0 ? id : Assign(slot<T>);
   }
   std::string name() const;
 
  private:
-  static int Next();
+  template <class T>
+  static inline std::atomic<int> slot{-1};  // constant-initialised: safe in any order of start-up
+  static int Assign(std::atomic<int>& slot);
 };
 
 // A method that handles one signal type, called on a receiver. The call goes
@@ -196,10 +205,13 @@ class ActualPointerToMethod {
     // Destroyed receiver: skipped silently, its entry stays until it is
     // unsubscribed.
     if (life_ && !life_->alive) return;
+    // The handler may remove this entry: its method stays alive (the bus
+    // keeps removed ones until the delivery ends), the entry may not.
+    const MethodInfo* method = method_;
     try {
-      thunk_(*method_, self_, data);
+      thunk_(*method, self_, data);
     } catch (...) {
-      LogHandlerError(*_info);
+      LogHandlerError(*method);
     }
   }
   const Receiver& receiver() const { return _obj; }
@@ -280,19 +292,23 @@ class SignalBus final : public IDisposable {
 
   template <class T>
   SignalBus& Fire(const T& data) {
-    const SignalType type = SignalType::Of<T>();
-    List& list = ListOf(type);
-    const ActualPointerToMethod* entry = std::to_address(list.entries.begin());
-    const ActualPointerToMethod* const end = std::to_address(list.entries.end());
+    const auto index = static_cast<std::size_t>(SignalType::IdOf<T>());
+    if (index >= lists_.size()) return *this;  // nobody ever subscribed to it here
+    const List& list = lists_[index];
+    const ActualPointerToMethod* entry = list.entries.data();
+    const ActualPointerToMethod* const end = entry + list.entries.size();
     if (entry == end) return *this;
-    Delivery delivery(*this, list);
+    const unsigned version = list.version;
+    Delivery delivery(*this);
     // The walk is over the live list: a change of it during the walk ends the
     // delivery with an error to the firer, checked before the next entry is
-    // read, so the list's storage and length hold while it goes on.
+    // read, so its storage and length hold while it goes on. Another type's
+    // new list may move the lists, never an entries' storage.
     for (; entry != end; ++entry) {
       T fresh = data;
       entry->CallAll(&fresh);
-      delivery.CheckUnchanged(type);
+      if (lists_[index].version != version) [[unlikely]]
+        Delivery::Throw(SignalType::Of<T>());
     }
     return *this;
   }
@@ -322,32 +338,31 @@ class SignalBus final : public IDisposable {
   }
   List& ListOf(SignalType type) {
     const auto index = static_cast<std::size_t>(type.id);
-    if (index < _dictionary.size()) return *_dictionary[index];
+    if (index < lists_.size()) [[likely]]
+      return lists_[index];
     return NewList(type);
   }
   List& NewList(SignalType type);
+  // Counts the deliveries under way: removed methods wait for the last.
   class Delivery {
    public:
-    Delivery(SignalBus& bus, const List& list) : bus_(bus), list_(list), version_(list.version) { ++bus_.delivering_; }
+    explicit Delivery(SignalBus& bus) : bus_(bus) { ++bus_.delivering_; }
     ~Delivery() {
-      if (--bus_.delivering_ == 0 && !bus_.graveyard_.empty()) bus_.graveyard_.clear();
+      if (--bus_.delivering_ == 0 && bus_.buried_) bus_.EmptyGraveyard();
     }
-    void CheckUnchanged(SignalType type) const {
-      if (list_.version != version_) Throw(type);
-    }
+    [[noreturn]] static void Throw(SignalType type);
 
    private:
-    [[noreturn]] static void Throw(SignalType type);
     SignalBus& bus_;
-    const List& list_;
-    unsigned version_;
   };
+  void EmptyGraveyard();
 
-  std::vector<std::unique_ptr<List>> _dictionary;  // by SignalType::id, every slot filled
+  std::vector<List> lists_;  // by SignalType::id, every slot up to the highest used filled
   // Methods of entries removed while a delivery runs: a callback may be the
   // one running.
   std::vector<std::shared_ptr<const MethodInfo>> graveyard_;
   int delivering_ = 0;
+  bool buried_ = false;  // graveyard_ holds something
 };
 
 }  // namespace Template::Scripts::Signal

@@ -331,6 +331,80 @@ TEST_F(GLRender, KeptPicturesMatchAFreshDrawAfterEveryChange) {
   }
 }
 
+// A frame where neither the scene nor a pass changed draws nothing, not even
+// into the window; the window can still be given the last picture again.
+TEST_F(GLRender, UnchangedFramesDrawNothingAndCanBeShownAgain) {
+  GameObject* green = nullptr;
+  Load([&](Scene& s) {
+    BuildYard(s);
+    green = s.FindByName("Green");
+  });
+  glm::vec4 corner(1, 0, 1, 1);
+  bool passChanged = true;
+  auto corneredPass = [&](const FrameContext&) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 8, 8);
+    glClearColor(corner.r, corner.g, corner.b, corner.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  };
+  const int pass = renderer_->AddPass({"corner", 10, corneredPass, [&](const FrameContext&) { return passChanged; }});
+  int plain = 0;
+  // The window's framebuffer: marked before each frame, read after it.
+  auto windowPixel = [](int x, int y) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glm::u8vec4 px;
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &px);
+    return glm::ivec4(px);
+  };
+  auto markWindow = [] {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool changed;
+    glm::ivec4 corner{-1};  // the pass's corner, when it shows
+  };
+  const glm::ivec4 magenta(255, 0, 255, 255), cyan(0, 255, 255, 255);
+  const Step steps[] = {
+      {"first frame", [] {}, true, magenta},
+      {"nothing changes", [&] { passChanged = false; }, false},
+      {"still nothing", [] {}, false},
+      {"a pass draws something else", [&] { corner = {0, 1, 1, 1}, passChanged = true; }, true, cyan},
+      {"nothing changes again", [&] { passChanged = false; }, false, cyan},
+      {"a box moves", [&] { green->transform().position({0.4f, 0.5f, 2}); }, true},
+      {"the pass goes", [&] { renderer_->RemovePass(pass); }, true},
+      {"nothing once it is gone", [] {}, false},
+      {"a pass that cannot tell", [&] { plain = renderer_->AddPass({"plain", 20, [](const FrameContext&) {}}); }, true},
+      {"it counts as changed every frame", [] {}, true},
+      {"resized", [&] { renderer_->RemovePass(plain), renderer_->Resize(kW - 10, kH); }, true},
+  };
+  FrameImage last;
+  for (const Step& step : steps) {
+    step.change();
+    markWindow();
+    const FrameImage img = Render();
+    EXPECT_EQ(renderer_->pictureChanged(), step.changed) << step.what;
+    const glm::ivec4 centre = img.Pixel(img.width / 2, img.height / 2);
+    if (step.corner.x >= 0) EXPECT_EQ(img.Pixel(2, img.height - 3), step.corner) << step.what;
+    if (step.changed) {
+      EXPECT_EQ(windowPixel(img.width / 2, img.height / 2), centre) << step.what << ": shown in the window";
+    } else {
+      EXPECT_EQ(img.rgba, last.rgba) << step.what << ": the kept picture";
+      EXPECT_EQ(windowPixel(img.width / 2, img.height / 2), glm::ivec4(0, 0, 255, 255)) << step.what << ": nothing drawn";
+      ASSERT_TRUE(renderer_->ShowAgain());
+      EXPECT_EQ(windowPixel(img.width / 2, img.height / 2), centre) << step.what << ": shown again";
+      EXPECT_EQ(windowPixel(2, 2), img.Pixel(2, img.height - 3)) << step.what << ": shown again";
+    }
+    last = img;
+  }
+  renderer_->Resize(kW, kH);
+}
+
 // The passes draw over the scene's depth; one that writes depth has it drawn
 // afresh for the next frame, whose passes test against the scene alone.
 TEST_F(GLRender, DepthWrittenByAPassIsNotKeptForTheNextFrame) {
@@ -477,6 +551,26 @@ TEST_F(WindowTest, FocusChangesAreReportedOnce) {
   window->PollEvents();
   EXPECT_TRUE(window->focused());
   EXPECT_EQ(listener.focus, (std::vector<bool>{false, true}));
+}
+
+// A window that lost what it showed asks once for the last frame again.
+TEST_F(WindowTest, UncoveredOrResizedWindowsAskOnceToBeShownAgain) {
+  EXPECT_TRUE(window->TakeRepaintRequest()) << "a new window shows nothing yet";
+  EXPECT_FALSE(window->TakeRepaintRequest());
+  for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED,
+                     SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    PushWindowEvent(what);
+    window->PollEvents();
+    EXPECT_TRUE(window->TakeRepaintRequest()) << int(what);
+    EXPECT_FALSE(window->TakeRepaintRequest()) << int(what);
+  }
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  window->PollEvents();
+  EXPECT_FALSE(window->TakeRepaintRequest()) << "focus alone loses nothing";
+  PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  window->PollEvents();
+  window->Present();
+  EXPECT_FALSE(window->TakeRepaintRequest()) << "a frame shown answers it";
 }
 
 TEST_F(WindowTest, PointerPositionsAreDrawablePixelsFromTheBottomLeft) {

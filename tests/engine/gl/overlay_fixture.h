@@ -52,11 +52,14 @@ class OverlayGL : public testing_support::SceneTest {
     ASSERT_TRUE(ui && fx) << error;
     ui_ = ui.release();
     fx_ = fx.release();
-    renderer_->AddPass({"effects", EffectsPass::kOrder, [](const FrameContext& ctx) {
+    // As the window installs them: readied first, drawn when the picture changed.
+    renderer_->AddPass({"effects", EffectsPass::kOrder, [](const FrameContext& ctx) { fx_->DrawPrepared(ctx); },
+                        [](const FrameContext& ctx) {
                           std::vector<EffectBatch> copy = effects;
-                          fx_->Draw(ctx, copy);
+                          return fx_->Prepare(ctx, copy);
                         }});
-    renderer_->AddPass({"ui", UiPass::kOrder, [](const FrameContext& ctx) { ui_->Draw(ctx); }});
+    renderer_->AddPass({"ui", UiPass::kOrder, [](const FrameContext& ctx) { ui_->DrawPrepared(ctx); },
+                        [](const FrameContext& ctx) { return ui_->Prepare(ctx); }});
   }
   static void TearDownTestSuite() {
     delete ui_;

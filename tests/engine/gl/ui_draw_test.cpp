@@ -319,6 +319,57 @@ TEST_F(UiDraw, CanvasesBoundToACameraStandInTheScene) {
   EXPECT_LT(hidden.b, 120) << "the box in front hides the camera canvas";
 }
 
+// Where only the scene changes, the still interface is drawn again only over
+// those parts: the picture must be what a renderer that keeps nothing draws.
+TEST_F(UiDraw, AStillInterfaceOverAChangingSceneLooksAsIfDrawnAfresh) {
+  GameObject* cam = GameObject::Create("Camera");
+  cam->tag("MainCamera");
+  cam->transform().position({0, 0, -10});
+  cam->AddComponent<Camera>();
+  GameObject* box = GameObject::Create("Box");
+  box->AddComponent<MeshRenderer>()->material.color = {0.2f, 0.6f, 0.2f, 1};
+  GameObject* world = GameObject::Create("World");
+  world->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+  world->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  world->transform().localScale({0.01f, 0.01f, 0.01f});
+  world->transform().position({1, 1, 0});
+  Panel(world, "Sign", {0, 0}, {200, 200}, {0.9f, 0.5f, 0.1f, 1});
+  Panel(canvas, "Veil", {-60, 0}, {120, 300}, {0.1f, 0.1f, 0.4f, 0.5f});
+  Text* label = Element<Text>(canvas, "Label", {0, -150}, {200, 40});
+  label->text = "STILL";
+  label->fontSize = 24;
+
+  const struct {
+    const char* what;
+    Vector3 at;
+  } steps[] = {
+      {"first frame", {0, 0, 0}},
+      {"the box moves under the veil", {-1, 0, 0}},
+      {"the box moves behind the sign", {1, 1, 2}},
+      {"the box moves in front of the sign", {1.2f, 1, -1}},
+      {"nothing moves", {1.2f, 1, -1}},
+  };
+  for (const auto& step : steps) {
+    box->transform().position(step.at);
+    const FrameImage kept = Render();
+    std::string error;
+    auto fresh = GLRenderer::Create(kW, kH, &error);
+    std::shared_ptr<UiPass> ui = UiPass::Create(&error);
+    ASSERT_TRUE(fresh && ui) << error;
+    fresh->AddPass({"ui", UiPass::kOrder, [ui](const FrameContext& ctx) { ui->DrawPrepared(ctx); },
+                    [ui](const FrameContext& ctx) { return ui->Prepare(ctx); }});
+    fresh->RenderFrame(engine);
+    FrameImage want;
+    ASSERT_TRUE(fresh->ReadPixels(want));
+    int differ = 0, firstX = -1, firstY = -1;
+    for (std::size_t i = 0; i < kept.rgba.size(); i += 4)
+      if (!std::equal(&kept.rgba[i], &kept.rgba[i] + 3, &want.rgba[i]) && differ++ == 0)
+        firstX = static_cast<int>(i / 4 % kW), firstY = static_cast<int>(i / 4 / kW);
+    EXPECT_EQ(differ, 0) << step.what << ": first at " << firstX << "," << firstY << " from the top left";
+  }
+  EXPECT_FALSE(renderer_->pictureChanged()) << "the last step changed nothing";
+}
+
 TEST_F(UiDraw, WorldCanvasesDrawnOnTopShowThroughWhatStandsInFront) {
   GameObject* cam = GameObject::Create("Camera");
   cam->tag("MainCamera");
