@@ -700,12 +700,9 @@ bool PhysicsWorld::HasContact(const PairKey& key) const {
 void PhysicsWorld::DeliverTriggers() {
   now_.clear();
   FindTriggerPairs(now_);
-  struct Event {
-    int kind;  // 0 enter, 1 stay, 2 exit
-    PairKey key;
-    Pair pair;
-  };
   std::vector<Event> events;
+  events.swap(events_);  // the scratch's capacity, safe if a hook came back here
+  events.clear();
   // Both lists are sorted: one walk finds what ended, began and stayed.
   std::size_t i = 0;
   for (const Contact& old : contacts_) {
@@ -719,12 +716,14 @@ void PhysicsWorld::DeliverTriggers() {
     events.push_back({stayed ? 1 : 0, c.key, c.pair});
   }
   contacts_.swap(now_);
+  const std::uint64_t current = ++contactsChanged_;
   for (const Event& e : events) {
     // A hook may have switched a collider off: its pairs are gone already.
-    if (e.kind != 2 && !HasContact(e.key)) continue;
+    if (e.kind != 2 && contactsChanged_ != current && !HasContact(e.key)) continue;
     if (e.kind == 2 && (!Alive(e.pair.a) || !Alive(e.pair.b))) continue;
     Deliver(e.pair, e.kind);
   }
+  events_.swap(events);
 }
 
 bool PhysicsWorld::Alive(const Collider* c) const {
@@ -747,30 +746,67 @@ void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
   if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
 }
 
-bool AnyReceiver(Collider& c, unsigned hook) {
-  bool any = false;
-  ForEachReceiver(c, hook, [&](const std::shared_ptr<Component>&) { any = true; });
-  return any;
-}
+// The receivers of one delivery, kept alive while their hooks run; most
+// contacts have one or two.
+class Receivers {
+ public:
+  void push(const std::shared_ptr<Component>& c) {
+    if (n_ < kInline)
+      inline_[n_] = c;
+    else
+      more_.push_back(c);
+    ++n_;
+  }
+  std::size_t size() const { return n_; }
+  Component* operator[](std::size_t i) const { return i < kInline ? inline_[i].get() : more_[i - kInline].get(); }
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::shared_ptr<Component> inline_[kInline];
+  std::vector<std::shared_ptr<Component>> more_;
+  std::size_t n_ = 0;
+};
 }  // namespace
+
+unsigned PhysicsWorld::ReceiverHooks(Collider& c) {
+  // Components are only ever added (a destroyed one stops being alive and is
+  // checked at delivery), so the mask is redone when something was added
+  // anywhere or the collider rides on another body.
+  const std::uint64_t added = GameObject::componentsAdded();
+  if (c.receiversSeen_ != added || c.receiversBody_ != c.attached_) {
+    unsigned hooks = 0;
+    auto visit = [&](GameObject& go) {
+      for (const auto& comp : go.components())
+        if (comp->componentType().isScript()) hooks |= comp->componentType().hooks();
+    };
+    visit(c.owner());
+    if (Rigidbody* b = c.attached_; b && &b->gameObject() != &c.owner()) visit(b->gameObject());
+    c.receiverHooks_ = hooks;
+    c.receiversSeen_ = added;
+    c.receiversBody_ = c.attached_;
+  }
+  return c.receiverHooks_;
+}
 
 void PhysicsWorld::Deliver(const Pair& p, int kind) {
   static const char* names[] = {".OnTriggerEnter", ".OnTriggerStay", ".OnTriggerExit"};
   const unsigned hook = kKindHooks[kind];
+  // The caller found the contact current; only a hook can end it since.
+  const std::uint64_t contactsSeen = contactsChanged_;
   for (int side = 0; side < 2; ++side) {
     Collider& self = side == 0 ? *p.a : *p.b;
     Collider& other = side == 0 ? *p.b : *p.a;
     if (!self.alive() || !other.alive()) continue;
-    // Most contacts have nobody listening (a fighter's shove trigger resting
-    // on its own limbs): those cost no list.
-    if (!AnyReceiver(self, hook)) continue;
-    std::vector<std::shared_ptr<Object>> receivers;
-    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) { receivers.push_back(comp); });
-    for (auto& r : receivers) {
-      auto* mb = static_cast<MonoBehaviour*>(static_cast<Component*>(r.get()));
+    // Most contacts have nobody listening (a door resting on its walls, a
+    // fighter's shove trigger on its own limbs): those cost a mask test.
+    if (!(ReceiverHooks(self) & hook)) continue;
+    Receivers receivers;
+    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) { receivers.push(comp); });
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
+      auto* mb = static_cast<MonoBehaviour*>(receivers[i]);
       if (!mb->alive()) continue;
       // An earlier hook may have ended this contact (its exit went out then).
-      if (kind != 2 && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
+      if (kind != 2 && contactsChanged_ != contactsSeen && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
       try {
         if (kind == 0)
           mb->OnTriggerEnter(other);
@@ -786,6 +822,7 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
 }
 
 void PhysicsWorld::DropPairsOf(Collider& c) {
+  ++contactsChanged_;
   contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
                                  [&](const Contact& k) { return k.pair.a == &c || k.pair.b == &c; }),
                   contacts_.end());

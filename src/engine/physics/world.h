@@ -84,6 +84,12 @@ class PhysicsWorld {
   };
   // Sorted by key.
   using Contacts = std::vector<Contact>;
+  struct Event {
+    int kind;  // 0 enter, 1 stay, 2 exit
+    PairKey key;
+    Pair pair;
+  };
+  std::vector<Event> events_;  // scratch of DeliverTriggers
   bool HasContact(const PairKey& key) const;
 
   // Finds the body of each collider queued by Reattach.
@@ -116,6 +122,8 @@ class PhysicsWorld {
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
+  static unsigned ReceiverHooks(Collider& c);
+  std::uint64_t contactsChanged_ = 0;  // bumped whenever contacts_ loses or gains pairs
   void DeliverExitsOf(Collider& c);
   std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
   bool QueryAccepts(const Collider& c, int mask, bool triggers) const;

@@ -929,6 +929,8 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
        "Door:Enter:Walker"},
       {"the door moves off", [](GameObject& d, GameObject&, GameObject&) { d.transform().position({0, 0, 20}); },
        "Door:Exit:Wall"},
+      {"the wall starts listening", [](GameObject&, GameObject& w, GameObject&) { w.AddComponent<TriggerLog>(); },
+       "Wall:Stay:Door"},
       {"the door grows to the walker",
        [](GameObject& d, GameObject&, GameObject&) { d.GetComponent<BoxCollider>()->size({12, 2, 2}); },
        "Door:Enter:Walker"},
