@@ -337,6 +337,9 @@ void HingeJoint::Apply() {
   appliedLimits_ = limits_;
   appliedUseMotor_ = useMotor;
   appliedMotor_ = motor_;
+  // Between two kinematic bodies Bullet never solves the joint; the settings
+  // reach it at the first step either end is dynamic (this runs before each).
+  if (own_ && own_->isKinematic_ && (!other_ || other_->isKinematic_)) return;
   c.setLinearLowerLimit(btVector3(0, 0, 0));
   c.setLinearUpperLimit(btVector3(0, 0, 0));
   // The axis is free (lower above upper) unless the next step would carry

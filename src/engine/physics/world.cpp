@@ -958,13 +958,28 @@ bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const bt
   }
 }
 
-struct AabbCollector : btBroadphaseAabbCallback {
-  std::vector<const btCollisionObject*> objects;
-  bool process(const btBroadphaseProxy* proxy) override {
-    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
+// The objects whose broadphase bounds meet [lo, hi]: the same walk of both
+// trees as Bullet's aabbTest, without a virtual call per object.
+void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                     std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, bounds)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        out.push_back(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
+      }
+    }
   }
-};
+}
 
 }  // namespace
 
@@ -979,12 +994,15 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     lo = q.center - ext;
     hi = q.center + ext;
   }
-  AabbCollector cb;
-  cb.objects.swap(nearby_);
-  cb.objects.clear();
-  broadphase_->aabbTest(lo, hi, cb);
+  std::vector<const btCollisionObject*> nearby;
+  nearby.swap(nearby_);  // the scratch's capacity, safe if a query came back here
+  nearby.clear();
+  std::vector<const btDbvtNode*> walk;
+  walk.swap(walk_);
+  CollectInBounds(*broadphase_, lo, hi, walk, nearby);
+  walk_.swap(walk);
   std::vector<Collider*> out;
-  for (const btCollisionObject* o : cb.objects) {
+  for (const btCollisionObject* o : nearby) {
     if (o->getUserIndex() == kTagCollider) {
       auto* c = static_cast<Collider*>(o->getUserPointer());
       if (QueryAccepts(*c, mask, triggers) && ShapeOverlaps(q, *c->shape_, o->getWorldTransform())) out.push_back(c);
@@ -999,7 +1017,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
       }
     }
   }
-  nearby_.swap(cb.objects);
+  nearby_.swap(nearby);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

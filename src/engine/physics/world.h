@@ -119,6 +119,7 @@ class PhysicsWorld {
   std::uint64_t pass_ = 1;  // trigger passes so far
   std::vector<Collider*> found_;    // scratch of FindTriggerPairs
   std::vector<const btCollisionObject*> nearby_;  // scratch of Overlap
+  std::vector<const btDbvtNode*> walk_;            // scratch of Overlap's walk of the broadphase
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
