@@ -132,6 +132,7 @@ class Collider : public BuiltinBehaviour {
   unsigned receiverHooks_ = 0;
   std::uint64_t receiversSeen_ = ~std::uint64_t{0};
   const Rigidbody* receiversBody_ = nullptr;
+  int listedLayer_ = -1000;  // the layer the world's query lists hold it under
 };
 
 class BoxCollider : public Collider {

@@ -419,7 +419,10 @@ void PhysicsWorld::Sync(bool force) {
   for (Rigidbody* b : bodies_)
     if (b->shapeDirty_ || !b->body_) RebuildBody(*b);
   PushPoses();
-  for (Collider* c : pending_) c->queued_ = false;
+  for (Collider* c : pending_) {
+    c->queued_ = false;
+    if (c->listedLayer_ != c->owner().layer()) byLayerDirty_ = true;
+  }
   pending_.clear();
 }
 
@@ -997,10 +1000,29 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
   std::vector<const btCollisionObject*> nearby;
   nearby.swap(nearby_);  // the scratch's capacity, safe if a query came back here
   nearby.clear();
-  std::vector<const btDbvtNode*> walk;
-  walk.swap(walk_);
-  CollectInBounds(*broadphase_, lo, hi, walk, nearby);
-  walk_.swap(walk);
+  const auto wanted = static_cast<unsigned>(mask);
+  auto listed = [&] {
+    std::size_t n = 0;
+    for (unsigned bits = wanted; bits; bits &= bits - 1) n += byLayer_[__builtin_ctz(bits)].size();
+    return n;
+  };
+  // Few objects on the layers asked for (fighters among floors and walls):
+  // those are looked at alone, each by its leaf of the broadphase's trees,
+  // so exactly the objects the walk of the trees would reach are kept.
+  if (LayerListsCurrent() && listed() <= kListedQuery) {
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (unsigned bits = wanted; bits; bits &= bits - 1) {
+      for (const btCollisionObject* o : byLayer_[__builtin_ctz(bits)]) {
+        const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (h && h->leaf && Intersect(h->leaf->volume, bounds)) nearby.push_back(o);
+      }
+    }
+  } else {
+    std::vector<const btDbvtNode*> walk;
+    walk.swap(walk_);
+    CollectInBounds(*broadphase_, lo, hi, walk, nearby);
+    walk_.swap(walk);
+  }
   std::vector<Collider*> out;
   for (const btCollisionObject* o : nearby) {
     if (o->getUserIndex() == kTagCollider) {
@@ -1021,6 +1043,33 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+bool PhysicsWorld::LayerListsCurrent() {
+  // A collider queued since the last sync may be on another layer by now;
+  // until the next sync says so, queries walk the trees.
+  for (const Collider* c : pending_)
+    if (c->listedLayer_ != c->owner().layer()) return false;
+  if (byLayerEpoch_ == epoch_ && !byLayerDirty_) return true;
+  for (auto& v : byLayer_) v.clear();
+  for (Collider* c : colliders_) {
+    const int layer = c->owner().layer();
+    c->listedLayer_ = layer;
+    if (c->inWorld_ && layer >= 0 && layer < 32) byLayer_[layer].push_back(c->standalone_.get());
+  }
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    unsigned layers = 0;
+    for (Collider* c : b->colliders_) {
+      const int layer = c->listedLayer_;
+      if (layer >= 0 && layer < 32) layers |= 1u << layer;
+    }
+    for (int layer = 0; layer < 32; ++layer)
+      if ((layers >> layer) & 1u) byLayer_[layer].push_back(b->body_.get());
+  }
+  byLayerEpoch_ = epoch_;
+  byLayerDirty_ = false;
+  return true;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {
