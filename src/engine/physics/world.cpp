@@ -419,10 +419,7 @@ void PhysicsWorld::Sync(bool force) {
   for (Rigidbody* b : bodies_)
     if (b->shapeDirty_ || !b->body_) RebuildBody(*b);
   PushPoses();
-  for (Collider* c : pending_) {
-    c->queued_ = false;
-    if (c->listedLayer_ != c->owner().layer()) byLayerDirty_ = true;
-  }
+  for (Collider* c : pending_) c->queued_ = false;
   pending_.clear();
 }
 
@@ -1009,7 +1006,8 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
   // Few objects on the layers asked for (fighters among floors and walls):
   // those are looked at alone, each by its leaf of the broadphase's trees,
   // so exactly the objects the walk of the trees would reach are kept.
-  if (LayerListsCurrent() && listed() <= kListedQuery) {
+  LayerListsCurrent();
+  if (listed() <= kListedQuery) {
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
     for (unsigned bits = wanted; bits; bits &= bits - 1) {
       for (const btCollisionObject* o : byLayer_[__builtin_ctz(bits)]) {
@@ -1045,12 +1043,8 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
   return out;
 }
 
-bool PhysicsWorld::LayerListsCurrent() {
-  // A collider queued since the last sync may be on another layer by now;
-  // until the next sync says so, queries walk the trees.
-  for (const Collider* c : pending_)
-    if (c->listedLayer_ != c->owner().layer()) return false;
-  if (byLayerEpoch_ == epoch_ && !byLayerDirty_) return true;
+void PhysicsWorld::LayerListsCurrent() {
+  if (byLayerEpoch_ == epoch_ && !byLayerDirty_) return;
   for (auto& v : byLayer_) v.clear();
   for (Collider* c : colliders_) {
     const int layer = c->owner().layer();
@@ -1069,7 +1063,6 @@ bool PhysicsWorld::LayerListsCurrent() {
   }
   byLayerEpoch_ = epoch_;
   byLayerDirty_ = false;
-  return true;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {

@@ -128,13 +128,13 @@ class PhysicsWorld {
   void DeliverExitsOf(Collider& c);
   std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
   // The Bullet objects holding a collider of each layer, made again when
-  // anything joins, leaves or changes layer; false while a queued change is
-  // not yet seen.
-  bool LayerListsCurrent();
+  // anything joins, leaves or changes layer.
+  void LayerListsCurrent();
   static constexpr std::size_t kListedQuery = 24;  // more, and the broadphase's trees are quicker
   std::vector<const btCollisionObject*> byLayer_[32];
   std::uint64_t byLayerEpoch_ = ~std::uint64_t{0};
   bool byLayerDirty_ = true;
+  friend class Collider;  // marks the lists when its layer changes
   bool QueryAccepts(const Collider& c, int mask, bool triggers) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
