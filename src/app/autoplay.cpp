@@ -22,6 +22,10 @@
 #include "game/building/window_controller.h"
 #include "game/units/unit.h"
 #include "game/units/unit_container.h"
+#include "game/units/move_controller_player_unit.h"
+#include "game/units/attack_controller.h"
+#include "engine/animation/animator.h"
+#include "game/units/interact_zone_controller.h"
 
 namespace app {
 namespace {
@@ -87,6 +91,13 @@ engine::GameObject* ButtonObject(const std::string& method) {
 
 std::string KindLetter(int type) { return type == 2 ? "S" : "M"; }
 
+// Toughness times damage per second: how long a fighter lasts times how fast
+// it wears the other side down, the measure a square-law fight goes by.
+double Strength(const Unit& u) {
+  const double speed = u.attackSpeed > 0 ? u.attackSpeed : 1.0;
+  return std::max(1, u.hp + std::max(0, u.armor)) * std::max(1, u.damage) * speed;
+}
+
 }  // namespace
 
 std::optional<engine::Vector2> TapPointOf(engine::GameObject& button) {
@@ -138,6 +149,7 @@ std::vector<BoardFighter> BoardFighters() {
     f.canUpgrade = u->CanUpgrade();
     f.spawnPoint = u->SpawnPoint()->ID;
     if (auto* c = u->SpawnPoint()->GetComponentInParent<UnitContainer>()) f.floor = c->floorID;
+    f.strength = Strength(*u);
     out.push_back(f);
   }
   std::sort(out.begin(), out.end(), [](const BoardFighter& a, const BoardFighter& b) { return a.spawnPoint < b.spawnPoint; });
@@ -161,6 +173,50 @@ std::vector<FreePoint> FreePoints() {
   }
   std::sort(out.begin(), out.end(), [](const FreePoint& a, const FreePoint& b) { return a.id < b.id; });
   return out;
+}
+
+std::map<int, double> EnemyThreat() {
+  std::map<int, double> out;
+  for (Unit* u : engine::FindObjectsOfType<Unit>())
+    if (u->isEnemyUnit && u->hp > 0) {
+      // The room it waits in tells its floor before the fight sets the unit's own.
+      auto* c = u->GetComponentInParent<UnitContainer>();
+      out[c ? c->floorID : u->floorID] += Strength(*u);
+    }
+  return out;
+}
+
+std::map<int, std::map<std::pair<int, int>, int>> FloorPlan(const std::vector<BoardFighter>& board,
+                                                             const std::map<int, double>& threat, int floors,
+                                                             int perFloor) {
+  std::vector<const BoardFighter*> order;
+  for (const auto& f : board) order.push_back(&f);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->strength > b->strength; });
+  std::vector<double> given(static_cast<std::size_t>(floors), 0.0);
+  std::vector<int> used(static_cast<std::size_t>(floors), 0);
+  std::map<int, std::map<std::pair<int, int>, int>> plan;
+  for (const BoardFighter* f : order) {
+    // The floor whose enemies are least answered so far: a floor with none
+    // answered first, the most dangerous of those first.
+    int best = -1;
+    double bestScore = 0;
+    for (int fl = 0; fl < floors; ++fl) {
+      if (used[static_cast<std::size_t>(fl)] >= perFloor) continue;
+      auto it = threat.find(fl);
+      const double t = it == threat.end() ? 0.0 : it->second;
+      const double g = given[static_cast<std::size_t>(fl)];
+      const double score = t <= 0 ? 1e300 : g > 0 ? g / t : -t;
+      if (best < 0 || score < bestScore) {
+        best = fl;
+        bestScore = score;
+      }
+    }
+    if (best < 0) break;
+    given[static_cast<std::size_t>(best)] += f->strength;
+    used[static_cast<std::size_t>(best)] += 1;
+    plan[best][{f->type, f->level}] += 1;
+  }
+  return plan;
 }
 
 Autoplay::Autoplay(engine::Engine& engine, Settings settings, std::ostream& out)
@@ -198,6 +254,14 @@ std::string FighterStates() {
                        u->isPlayerUnit ? "player" : u->isEnemyUnit ? "enemy" : "other",
                        KindLetter(u->characterType), u->unitLevel, u->gameObject().tag(), u->hp, u->sectionOfUnit,
                        u->floorID, p.x, p.y, p.z);
+    if (auto* m = u->GetComponent<MoveControllerPlayerUnit>())
+      out += fmt::format(" TRACE block {} near {} started {} ground {} hits {}", m->blockMovement, m->isNearOfInteractable,
+                         m->gameStarted, m->JumpCollider().size(), m->hitColliders.empty() ? std::string("-") : (m->hitColliders[0] ? m->hitColliders[0]->gameObject().name() : std::string("?")));
+    for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) {
+      out += fmt::format(" [{} k{} v({:.2f},{:.2f},{:.2f}) s{}]", rb->gameObject().name(), rb->isKinematic(), rb->velocity().x, rb->velocity().y, rb->velocity().z, rb->IsSleeping());
+      break;
+    }
+    if (auto* an = u->GetComponentInChildren<engine::Animator>()) { auto st = an->GetCurrentAnimatorStateInfo(0); out += fmt::format(" anim {} t{:.2f} en{}", st.shortNameHash, st.normalizedTime, an->enabled()); }
   }
   // And the entrances: a fight stuck at a closed one shows here.
   for (DoorController* d : engine::FindObjectsOfType<DoorController>())
@@ -207,6 +271,19 @@ std::string FighterStates() {
     out += fmt::format("\n  window of section {} floor {}: {}", w->sectorId, w->windowId,
                        w->isBroken() ? "broken" : w->isOpen() ? "open, glass standing" : "closed");
   return out;
+}
+// Who still stands, by side: what a lost fight's line says about where it was lost.
+std::string Standing() {
+  std::map<std::string, int> count;
+  for (Unit* u : engine::FindObjectsOfType<Unit>()) {
+    if (u->hp <= 0 || (!u->isPlayerUnit && !u->isEnemyUnit)) continue;
+    if (u->isPlayerUnit && u->gameObject().tag() != "PlayerUnit") continue;
+    count[fmt::format("{} {}{} section {} floor {}", u->isPlayerUnit ? "fighter" : "enemy", KindLetter(u->characterType),
+                      u->unitLevel, u->sectionOfUnit, u->floorID)] += 1;
+  }
+  std::string out;
+  for (const auto& [what, n] : count) out += (out.empty() ? "" : ", ") + (n > 1 ? fmt::format("{}x ", n) : "") + what;
+  return out.empty() ? "nobody" : out;
 }
 }  // namespace
 
@@ -249,6 +326,7 @@ void Autoplay::OnSceneLoaded() {
   pendingDrag_ = false;
   failedDrags_.clear();
   boughtThisBoard_ = 0;
+  movesThisBoard_ = 0;
   idleFrames_ = 0;
 }
 
@@ -261,7 +339,8 @@ void Autoplay::EndLevel(bool won) {
   if (settings_.print)
     out_ << "level " << current_.levelNumber << " scene " << current_.buildIndex << " (" << current_.scene << "): "
          << (won ? "won" : "lost") << " in " << fmt::format("{:.1f}", current_.fightSeconds) << " s, money "
-         << current_.moneyBefore << " -> " << current_.moneyAfter << ", board " << current_.board << std::endl;
+         << current_.moneyBefore << " -> " << current_.moneyAfter << ", board " << current_.board
+         << (won ? "" : "; standing: " + current_.standing) << std::endl;
   if (settings_.levels >= 0 && static_cast<int>(results_.size()) >= settings_.levels) {
     // A won level counts with its next button pressed: the run ends once the
     // press has landed and the next level is loaded (its progress saved).
@@ -407,14 +486,59 @@ void Autoplay::BoardStep() {
     return false;
   };
 
+  // Before the fight, the strongest fighters go where the enemies are
+  // strongest: one move or swap a step, toward a plan by kind and level.
+  auto arrangeFloors = [&]() -> bool {
+    if (board.empty() || floors <= 0 || movesThisBoard_ >= 24) return false;
+    int perFloor = 0;
+    {
+      std::map<int, int> points;
+      for (const auto& f : board) points[f.floor] += 1;
+      for (const auto& p : free) points[p.floor] += 1;
+      for (const auto& [fl, n] : points) perFloor = std::max(perFloor, n);
+    }
+    auto plan = FloorPlan(board, EnemyThreat(), floors, perFloor);
+    std::map<int, std::map<std::pair<int, int>, int>> have;
+    for (const auto& f : board) have[f.floor][{f.type, f.level}] += 1;
+    auto surplus = [&](int fl, std::pair<int, int> k) { return have[fl][k] - plan[fl][k]; };
+    for (const auto& f : board) {
+      const std::pair<int, int> k{f.type, f.level};
+      if (surplus(f.floor, k) <= 0) continue;
+      for (int to = 0; to < floors; ++to) {
+        if (to == f.floor || surplus(to, k) >= 0) continue;
+        auto tryDrag = [&](engine::Vector2 at, int key) -> bool {
+          const std::pair<int, int> pair{f.spawnPoint, key};
+          if (std::find(failedDrags_.begin(), failedDrags_.end(), pair) != failedDrags_.end()) return false;
+          failedDrags_.push_back(pair);  // a move is tried once on this board
+          ++movesThisBoard_;
+          script_->Wait(2).Drag(f.screen, at, 14).Wait(kSettleFrames * 3);
+          return true;
+        };
+        for (const auto& p : free)
+          if (p.floor == to && tryDrag(p.screen, -p.id)) return true;
+        // A swap with one the other floor has too many of (a different kind or level).
+        for (const auto& g : board)
+          if (g.floor == to && std::pair{g.type, g.level} != k && surplus(to, {g.type, g.level}) > 0 &&
+              tryDrag(g.screen, 1000 + g.spawnPoint))
+            return true;
+      }
+    }
+    return false;
+  };
+
   if (settings_.policy == Policy::Sensible) {
     if (dragPair()) return;
     if (spreadFloors()) return;
     int melee = 0, shooting = 0;
     for (const auto& f : board) (f.type == 2 ? shooting : melee) += 1;
-    // Keep a mix: the kind there is less of first, else the cheaper one.
+    // A purchase that makes a pair first (a merge is worth more than a new
+    // fighter); else keep a mix: the kind there is less of, else the cheaper one.
     int first = 1;
-    if (shooting < melee) first = 2;
+    int single[3] = {0, 0, 0};
+    for (const auto& f : board)
+      if (f.level == 1) single[f.type == 2 ? 2 : 1] ^= 1;
+    if (single[1] != single[2]) first = single[2] ? 2 : 1;
+    else if (shooting < melee) first = 2;
     else if (shooting == melee) {
       engine::GameObject* m = ButtonObject("BuyMelee");
       engine::GameObject* s = ButtonObject("BuyShooting");
@@ -422,6 +546,7 @@ void Autoplay::BoardStep() {
       if (pm >= 0 && ps >= 0 && ps < pm) first = 2;
     }
     if (buy(first) || buy(3 - first)) return;
+    if (arrangeFloors()) return;
   } else if (board.empty() && boughtThisBoard_ == 0) {
     if (buy(1) || buy(2)) return;
   }
@@ -431,6 +556,7 @@ void Autoplay::BoardStep() {
     phase_ = Phase::Fight;
     fightStart_ = engine_.time;
     fightClickFrames_ = 2;  // the click lands with the release, a frame after the press
+    fightFrames_ = 0;
     idleFrames_ = 0;
     return;
   }
@@ -440,6 +566,31 @@ void Autoplay::BoardStep() {
 }
 
 void Autoplay::FightStep() {
+  // Half a second apart: the last look before a lost level reloads.
+  if (fightFrames_++ % 30 == 0) current_.standing = Standing();
+  if (std::getenv("BL_TRACE") && engine_.time - fightStart_ > 34.1 && engine_.time - fightStart_ < 34.6) {
+    for (Unit* u : engine::FindObjectsOfType<Unit>()) {
+      if (!u->isPlayerUnit || u->hp <= 0 || u->floorID != 2) continue;
+      auto* m = u->GetComponent<MoveControllerPlayerUnit>();
+      const auto p = u->transform().position();
+      out_ << fmt::format("t {:.2f} S{} at ({:.2f},{:.2f}) ", engine_.time - fightStart_, u->unitLevel, p.x, p.y);
+      if (m) out_ << fmt::format("block {} near {} ground {}", m->blockMovement, m->isNearOfInteractable, m->JumpCollider().size());
+      for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) { out_ << fmt::format(" v({:.2f},{:.2f})", rb->velocity().x, rb->velocity().y); break; }
+      auto* ac = engine::FindObjectOfType<AttackController>();
+      if (ac) out_ << " sec " << ac->globalCurrentSection << " int " << ac->interactableBottomHasUnit << ac->interactableMiddleHasUnit << ac->interactableTopHasUnit;
+      if (auto* iz = u->GetComponent<InteractZoneController>()) for (auto* c : iz->AttackColliders()) out_ << " ATK " << c->gameObject().name() << "<" << (c->transform().parent() ? c->transform().parent()->gameObject().name() : "") << " L" << c->gameObject().layer();
+      for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) {
+        const auto q = rb->transform().position();
+        out_ << fmt::format(" {{{} L{} ({:.2f},{:.2f},{:.2f})", rb->gameObject().name(), rb->gameObject().layer(), q.x, q.y, q.z);
+        for (auto* c : engine::Physics::OverlapSphere(q, 0.3f, -1))
+          if (c->transform().root() != u->transform().root()) out_ << " touches " << c->gameObject().name() << "<" << (c->transform().parent() ? c->transform().parent()->gameObject().name() : "") << " L" << c->gameObject().layer();
+        out_ << "}";
+      }
+      for (auto* c : engine::Physics::OverlapBox(engine::Vector3(p.x + 0.35f, p.y + 0.4f, 0), engine::Vector3(0.3f, 1.0f, 0.4f), engine::Quaternion(1, 0, 0, 0), -1))
+        if (c->transform().root() != u->transform().root()) out_ << " [" << c->gameObject().name() << (c->transform().parent() ? "<" + c->transform().parent()->gameObject().name() : std::string()) << " trig " << c->isTrigger() << "]";
+      out_ << std::endl;
+    }
+  }
   for (const ScreenButton& b : FindButtons("OnPressNext")) {
     if (!b.usable) continue;
     fightEnd_ = engine_.time;

@@ -29,6 +29,7 @@ struct BoardFighter {
   bool canUpgrade = true;
   int spawnPoint = 0;
   int floor = 0;  // the board floor it stands on, and so the floor it storms
+  double strength = 0;  // what it brings to a fight: toughness times damage per second
 };
 // A spawn point nobody stands on, where a dragged fighter would be dropped.
 struct FreePoint {
@@ -61,6 +62,7 @@ struct LevelResult {
   double fightSeconds = 0;  // game seconds from the fight button to the outcome
   int moneyBefore = 0, moneyAfter = 0;
   std::string board;  // the board sent to fight, e.g. "M3 M2 S1"
+  std::string standing;  // of a lost fight: who was still standing, e.g. "enemy M2 section 1 floor 0"
 };
 
 class Autoplay {
@@ -108,6 +110,8 @@ class Autoplay {
   int moneyAtBuy_ = 0;
   Phase phase_ = Phase::Waiting;
   double levelStart_ = 0, phaseStart_ = 0, fightStart_ = 0, fightEnd_ = 0;
+  int fightFrames_ = 0;
+  int movesThisBoard_ = 0;
   int lastMoney_ = 0;
   int boardFighters_ = 0;
   bool blocked_[3] = {false, false, false};  // by characterType: the last buy changed nothing

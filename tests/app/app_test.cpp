@@ -106,7 +106,7 @@ struct Shipped {
 // door or window and an enemy container; the attack controller's floor flags
 // name exactly the floors there are; the board holds one container per floor
 // with its spawn points, left of the entrances at the floor's height; a
-// container holding a citizen knows it.
+// container holding a citizen knows it, and citizens wait in the last section.
 TEST(ShippedContentTest, EveryLevelIsLaidOutInSectionsAndFloors) {
   app::RegisterGameTypes();
   engine::LogCapture log;
@@ -159,6 +159,9 @@ TEST(ShippedContentTest, EveryLevelIsLaidOutInSectionsAndFloors) {
           bool citizen = false;
           for (int i = 0; i < t->childCount(); ++i) citizen = citizen || t->GetChild(i)->gameObject().name() == "Citizen";
           if (citizen) EXPECT_TRUE(containers[0]->citizen) << "section " << s << " floor " << f << " holds its citizen";
+          // A rescue ends the fight (the hostage camera, then a restart unless
+          // the level is won): a citizen before the last section loses the level.
+          if (citizen) EXPECT_EQ(s, sections - 1) << "floor " << f << ": a citizen waits in the last section";
         }
       }
       EXPECT_EQ(section->Find("Floor " + std::to_string(floors)), nullptr) << "no floor above the flags";

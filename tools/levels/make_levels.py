@@ -29,25 +29,29 @@ LEVELS = [
     # 3: a second floor and a first window
     dict(sections=[["D m1", "W s1-"], ["W m1-", "D m1- c"]], bags=1,
          wall="#e4d4c0", slab="#cbbfae", roof="#9fa3ad", ground="#82b46a"),
-    # 4 on: three floors (the random choice after the last level picks from here)
-    dict(sections=[["D m1-", "W m1-", "D s1-"], ["W m1", "D m1 c", "W s1-"]], bags=1,
+    # 4 on: three floors (the random choice after the last level picks from
+    # here). Each floor of the board storms its own floor of the building, so a
+    # level is as hard as its hardest floor for the team sent there: the floors
+    # are graded, one for the strongest fighter, the others lighter.
+    dict(sections=[["D m1-", "W s1-", "D s1-"], ["W m1", "D m1-", "W"], ["D m2-", "W s1- c", "D s1-"]], bags=1,
          wall="#e8d8b8", slab="#c9bda6", roof="#a3a0a8", ground="#7fb36c"),
-    dict(sections=[["D m2", "W s1", "D m1"], ["W m1 s1", "D m2 c", "W s1"]], bags=2,
+    dict(sections=[["D m2", "W s1-", "D m1-"], ["W m1-", "D m1-", "W s1-"], ["D m1 s1-", "W s1- c", "D"]], bags=2,
          wall="#dcd3c4", slab="#c2baa9", roof="#9a9eaa", ground="#88b866"),
-    dict(sections=[["D m2", "W m1", "D s1"], ["W m2", "D m1 s1", "W m2 c"], ["D m2 s1", "W m2", "D s2"]], bags=2,
+    dict(sections=[["D m2", "W m1-", "D s1-"], ["W m2", "D m1-", "W m1-"], ["D m2 s1", "W s1 c", "D s1-"]], bags=2,
          wall="#e6cfc0", slab="#c8b3a5", roof="#a59b9f", ground="#80ad6e"),
-    dict(sections=[["W m2 s2", "D m3", "W s2"], ["D m3 s1", "W m2 s2 c", "D m3"], ["W m3 s2", "D s3", "W m3"]],
+    dict(sections=[["W m2 s1", "D m2-", "W s1-"], ["D m3-", "W m1 s1-", "D m1-"], ["W m2 s1", "D m2- c", "W s1-"]],
          bags=2, wall="#d9d6c8", slab="#bdbaa9", roof="#989ca3", ground="#8ab56f"),
-    dict(sections=[["D m3", "W m3 s2", "D s3"], ["W m3 s2", "D m3 c", "W m3 s2"], ["D m3 s3", "W m4", "D s3 m3"]],
+    dict(sections=[["D m3-", "W m2-", "D m1-"], ["W m2 s1", "D m1 s1-", "W s1-"], ["D m2", "W m2-", "D m1-"],
+                   ["W m2 s2", "D m1 c", "D s1-"]],
          bags=3, wall="#eadbc9", slab="#cdbfae", roof="#a8a2a1", ground="#7eb06a"),
-    dict(sections=[["D m3 s3", "W m3", "D s3"], ["W m4", "D m3 s3 c", "W s3"], ["D m4", "W m3 s3", "D m4"],
-                   ["W m4 s3", "D m4 c", "W s4"]],
+    dict(sections=[["D m3", "W m2", "D m1-"], ["W m3- s1", "D m2- s1", "W s1-"], ["D m3-", "W m2-", "D m1-"],
+                   ["W m2 s2", "D m1 s1 c", "W s1"]],
          bags=3, wall="#ded0bf", slab="#c3b5a4", roof="#9d9aa6", ground="#85b269"),
-    dict(sections=[["W m4", "D s3 m3", "W m4"], ["D m4 s3", "W m4 c", "D s4"], ["W m4 s4", "D m4", "W m5"],
-                   ["D m5 s4", "W m4 s4 c", "D m5"]],
+    dict(sections=[["W m3", "D m2", "W m1-"], ["D m3- s1", "W m2- s1", "D s1-"], ["W m3", "D m2", "W m1-"],
+                   ["D m2 s2", "W m1 s1", "D s1"], ["W m3-", "D m2- c", "W m1-"]],
          bags=3, wall="#e3d6cf", slab="#c7b9b1", roof="#a09ba2", ground="#81ae70"),
-    dict(sections=[["D m4 s4", "W m5", "D s4"], ["W m5 s4", "D m5 c", "W s5"], ["D m5", "W m5 s4", "D m5 s5"],
-                   ["W m5 s5", "D m6 c", "W m5"], ["D m6 s5", "W m6", "D s5 m5"]],
+    dict(sections=[["D m3 s1", "W m2 s1", "D m1-"], ["W m3", "D m2", "W s1"], ["D m3 s1", "W m2- s1", "D m1-"],
+                   ["W m2 s1", "D m2", "W s1-"], ["D m3-", "W m2- c", "D s1"]],
          bags=4, wall="#d6cfc1", slab="#bbb3a4", roof="#9599a1", ground="#87b46b"),
 ]
 
@@ -245,6 +249,11 @@ def tutorial(obj, index):
 def make(content, template, index, level, notes):
     floors = len(level["sections"][0])
     assert all(len(s) == floors for s in level["sections"]), "every section has the same floors"
+    # A rescue ends the fight: the hostage camera comes as soon as no floor is
+    # fighting, and a level not yet won then starts again. Citizens wait in
+    # the last section, where the fight ends anyway.
+    for s in level["sections"][:-1]:
+        assert not any("c" in f.split()[1:] for f in s), "level %d: a citizen before the last section" % index
     out = []
     for obj in template["objects"]:
         name = obj.get("name")

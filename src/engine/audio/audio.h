@@ -6,6 +6,7 @@
 // one (with one warning line) when no sound device opens. Headless runs and
 // tests keep the default, silent.
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,7 @@ struct PlayedSound {
   std::shared_ptr<const AudioClip> clip;
   float volume = 1;
   long long frame = 0;  // the engine's frame count when it started
+  std::string source;   // the playing object's path of names from its root ("Building/Door/Sound")
 };
 
 enum class AudioBackend { Silent, Device };

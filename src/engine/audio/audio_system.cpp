@@ -7,6 +7,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -71,6 +73,13 @@ void AudioSystem::Take(Voice& v, const AudioSource& s) {
 
 namespace {
 bool gRecordPlayed = false;
+
+std::string PathOf(const AudioSource& source) {
+  std::string path;
+  for (const Transform* t = &source.transform(); t; t = t->parent())
+    path = t->gameObject().name() + (path.empty() ? "" : "/" + path);
+  return path;
+}
 std::vector<PlayedSound> gPlayed;
 }  // namespace
 
@@ -95,7 +104,7 @@ unsigned long long AudioSystem::Start(AudioSource& source, const std::shared_ptr
   v.scale = volumeScale;
   v.oneShot = oneShot;
   Take(v, source);
-  if (gRecordPlayed) gPlayed.push_back({clip, v.volume, engine_ ? engine_->frameCount : 0});
+  if (gRecordPlayed) gPlayed.push_back({clip, v.volume, engine_ ? engine_->frameCount : 0, PathOf(source)});
   std::lock_guard lock(mutex_);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& x) { return x.done; }), voices_.end());
   voices_.push_back(std::move(v));

@@ -63,6 +63,11 @@ PhysicsWorld::PhysicsWorld() {
   world_->setGravity(ToBt(gravity));
   // Statics and triggers update their bounds when they move (see PushPoses).
   world_->setForceUpdateAllAabbs(false);
+  // Bodies pushed out of one another (a limb the animation drove into a wall,
+  // a body let go inside another) separate without gaining speed: overlap of
+  // any depth is resolved apart from the velocities, so nobody is flung.
+  world_->getSolverInfo().m_splitImpulse = 1;
+  world_->getSolverInfo().m_splitImpulsePenetrationThreshold = -1e30f;
   matrixSeen_ = matrixGeneration;
 }
 

@@ -129,8 +129,8 @@ void MergeController::MouseUp() {
   engine::Ref<Drag> other;
   if (CanMerge(point)) {
     ::Unit* target = point->Unit();
+    // No drop sound: the merge has its own, and the dragged fighter goes.
     if (auto* merge = target->GetComponent<Merge>()) merge->Upgrade();
-    _drag->StopDrag();
     engine::Tweens::Scale(_unit->transform(), 0.0f, 0.2f);
     if (_signalBus) _signalBus->Fire(OnMerge{.UnitType = target->characterType, .UnitLevel = target->unitLevel});
     if (_unit) engine::Destroy(&_unit->gameObject(), 0.2f);

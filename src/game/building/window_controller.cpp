@@ -60,6 +60,8 @@ void WindowController::SetGlassTarget(bool target) {
   glass.layer(target ? TargetLayer() : NoTargetLayer());
 }
 
+int WindowController::GlassHp() const { return _health ? _health->hp : 0; }
+
 bool WindowController::GlassIsTarget() const {
   if (!_health) return false;
   const engine::GameObject& glass = _health->gameObject();

@@ -37,6 +37,8 @@ class WindowController : public Template::Scripts::DI::InjectedMono {
   bool isOpen() const { return _signalSend; }
   // The glass's health reached zero and the break was played.
   bool isBroken() const { return _broken; }
+  // What is left of the glass (0 without one).
+  int GlassHp() const;
   // The glass is tagged and layered as an enemy target.
   bool GlassIsTarget() const;
 

@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "game/board/gameplay_ui_controller.h"
 #include "game/board/merge_controller.h"
 #include "game/board/spawn_point.h"
 #include "game/board/unit_spawn_controller.h"
@@ -172,6 +173,19 @@ bool TutorialSecondLevel::BoardHasPair() const {
   return false;
 }
 
+bool TutorialSecondLevel::LockedOut() const {
+  if (BoardHasPair()) return false;
+  bool free = false;
+  if (_unitSpawnController)
+    for (const auto& p : _unitSpawnController->spawnPoints())
+      if (p && !p->Unit()) free = true;
+  if (!free) return true;
+  if (!_moneySystem || !_shop) return false;
+  const int cheapest = std::min(GameplayUIController::RoundedPrice(_shop->meleePrice()),
+                                GameplayUIController::RoundedPrice(_shop->shootingPrice()));
+  return _moneySystem->PlayerMoney() < cheapest;
+}
+
 engine::Routine TutorialSecondLevel::OnSyncLastCallRoutine() {
   co_await engine::NextFrame();  // the board is rebuilt by now
   // A board with no two fighters to merge would leave the player locked out
@@ -179,12 +193,20 @@ engine::Routine TutorialSecondLevel::OnSyncLastCallRoutine() {
   if (_tutorialStateSecondLevel == 0 && !BoardHasPair()) {
     for (engine::Button* b : {meleeButton.get(), shooterButton.get()})
       if (b) b->enabled(true);
-    // A full board without a pair can neither buy nor merge: the fight is all that is left.
-    bool free = false;
-    if (_unitSpawnController)
-      for (const auto& p : _unitSpawnController->spawnPoints())
-        if (p && !p->Unit()) free = true;
-    if (!free) ButtonsInteractState(true);
+    _watching = true;
+    Update();
+  }
+}
+
+void TutorialSecondLevel::Update() {
+  if (!_watching) return;
+  if (PrefKeys::TutorialSecondLevel.Get() != 0) {
+    _watching = false;
+    return;
+  }
+  if (LockedOut()) {
+    _watching = false;
+    ButtonsInteractState(true);
   }
 }
 
@@ -209,6 +231,8 @@ void TutorialSecondLevel::Describe(Template::Scripts::DI::Schema<TutorialSecondL
       .Field("_transformPosition", &TutorialSecondLevel::_transformPosition)
       .Find(&TutorialSecondLevel::_mergeControllerTutorial)
       .Find(&TutorialSecondLevel::_unitSpawnController)
+      .Find(&TutorialSecondLevel::_moneySystem)
+      .Find(&TutorialSecondLevel::_shop)
       .Sub<&TutorialSecondLevel::OnMerge>();
 }
 

@@ -18,6 +18,7 @@ class Button;
 class MergeControllerTutorial;
 class UnitSpawnController;
 class MoneySystem;
+class GameplayUIController;
 
 // The sweep between two local positions of the hand, for as long as it runs.
 engine::Routine MoveTutorialHand(engine::Ref<engine::RectTransform> hand, engine::Vector3 from, engine::Vector3 to);
@@ -70,6 +71,9 @@ class TutorialSecondLevel : public Template::Scripts::DI::InjectedMono {
 
   void OnSyncStart() override;
   engine::Routine OnSyncLastCallRoutine() override;
+  // Watches for a board that can no longer be taught: no pair to merge and
+  // no way to buy one (no free point, or money below both prices).
+  void Update() override;
   void ButtonsInteractState(bool state);
 
   static void Describe(Template::Scripts::DI::Schema<TutorialSecondLevel>& s);
@@ -78,10 +82,15 @@ class TutorialSecondLevel : public Template::Scripts::DI::InjectedMono {
   void OnMerge(const ::OnMerge& data);
   // Two fighters on the board could merge.
   bool BoardHasPair() const;
+  // Neither a merge nor a purchase can be made: the fight is all that is left.
+  bool LockedOut() const;
 
   engine::Ref<MergeControllerTutorial> _mergeControllerTutorial;
   engine::Ref<UnitSpawnController> _unitSpawnController;
+  engine::Ref<MoneySystem> _moneySystem;
+  engine::Ref<GameplayUIController> _shop;
   engine::Coroutine _sweep;
+  bool _watching = false;  // the tutorial is on and its buttons still locked
 };
 
 // A cursor hand that follows the pointer, for demonstrations.

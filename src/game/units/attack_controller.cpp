@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/building/citizen.h"
 #include "game/building/door_controller.h"
@@ -38,6 +39,10 @@ void AttackController::OnStartGame(const ::OnStartGame&) {
   _playerUnits.clear();
   for (Unit* u : GetComponentsInChildren<Unit>()) _playerUnits.emplace_back(u);
   _allPlayerUnits = static_cast<int>(_playerUnits.size());
+  _lastState.clear();
+  _bestX.clear();
+  _sinceChange = _sinceLook = 0;
+  _stalemate = false;
   enabled(true);
 }
 
@@ -58,6 +63,55 @@ void AttackController::Update() {
   CountFallenPlayerUnits();
   if (!_gameStateController || !_gameStateController->isAttack) return;
   DetectAttackSection();
+  WatchForStalemate();
+}
+
+std::vector<double> AttackController::FightState() {
+  // Health of both sides and of the panes, the section, the entrances and the
+  // farthest each fighter has come (a quarter metre past its best so far, so
+  // a fighter rocking on the spot or knocked back is no progress).
+  std::vector<double> state{static_cast<double>(globalCurrentSection)};
+  _bestX.resize(_playerUnits.size(), -1e30);
+  for (std::size_t i = 0; i < _playerUnits.size(); ++i) {
+    const auto& u = _playerUnits[i];
+    if (!u || u->hp <= 0) {
+      state.push_back(-1);
+      continue;
+    }
+    const double x = u->transform().position().x;
+    if (x > _bestX[i] + 0.25) _bestX[i] = x;
+    state.push_back(u->hp);
+    state.push_back(_bestX[i]);
+  }
+  if (_sectionManagerEnemy)
+    for (const auto& section : _sectionManagerEnemy->sections)
+      if (section)
+        for (const auto& u : section->unitsSectionId) state.push_back(u ? u->hp : -1);
+  for (DoorController* d : engine::FindObjectsOfType<DoorController>()) state.push_back(d->isOpen() ? 1 : 0);
+  for (WindowController* w : engine::FindObjectsOfType<WindowController>())
+    state.push_back(w->isBroken() ? -1.0 : w->GlassHp());
+  return state;
+}
+
+void AttackController::WatchForStalemate() {
+  if (stalemateSeconds <= 0 || _stalemate) return;
+  const float dt = engine::Time::deltaTime();
+  _sinceChange += dt;
+  _sinceLook += dt;
+  if (_sinceLook < 0.5f && !_lastState.empty()) return;
+  _sinceLook = 0;
+  std::vector<double> now = FightState();
+  if (now != _lastState) {
+    // Any fighter further on than before counts; one knocked back does not undo it.
+    _lastState = std::move(now);
+    _sinceChange = 0;
+    return;
+  }
+  if (_sinceChange < stalemateSeconds) return;
+  if (_gameStateController && _gameStateController->isWin) return;
+  _stalemate = true;
+  engine::Log::Info("The fight stalled: nothing changed for {:.0f} s; the level starts again", _sinceChange);
+  _signal->Fire(OnMoveCameraOnStart{.IsRescueHostage = false});
 }
 
 int AttackController::SectionCount() const {
@@ -183,6 +237,7 @@ void AttackController::Describe(Template::Scripts::DI::Schema<AttackController>&
   s.Field("floor1", &AttackController::floor1)
       .Field("floor2", &AttackController::floor2)
       .Field("floor3", &AttackController::floor3)
+      .Field("stalemateSeconds", &AttackController::stalemateSeconds)
       .In(&AttackController::_signal)
       .Find(&AttackController::_gameStateController)
       .Find(&AttackController::_sectionManagerEnemy)

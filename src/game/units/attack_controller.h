@@ -33,6 +33,10 @@ class AttackController : public Template::Scripts::DI::InjectedMono {
   bool citizenRescueStatusBottomReal = false;
   bool citizenRescueStatusMiddleReal = false;
   bool citizenRescueStatusTopReal = false;
+  // A fight in which nothing changes for this long (no hit, no death, no
+  // entrance opened, no section taken, no fighter further on) is lost, as if
+  // the last fighter had fallen: the level restarts instead of hanging. 0: never.
+  float stalemateSeconds = 40;
 
   void OnSyncStart() override;
   void Update() override;
@@ -68,5 +72,12 @@ class AttackController : public Template::Scripts::DI::InjectedMono {
   std::vector<engine::Ref<Unit>> _playerUnits;  // taken at the fight start
   int _waitingClears = 0;
   bool _finalClearStarted = false;  // no section is left to advance to
+  // The stalemate watch: what the fight looked like at its last change.
+  void WatchForStalemate();
+  std::vector<double> FightState();
+  std::vector<double> _lastState;
+  std::vector<double> _bestX;  // per fighter of the fight start
+  float _sinceChange = 0, _sinceLook = 0;
+  bool _stalemate = false;
   bool _layoutReported = false;
 };

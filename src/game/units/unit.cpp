@@ -1,3 +1,4 @@
+#include <cmath>
 #include "game/units/unit.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 
 namespace {
 constexpr float kFallOutHeight = -100;
+// Farther than this from the origin along any axis no level reaches: a body
+// flung there by the solver never comes back into a fight.
+constexpr float kWorldReach = 1000;
 
 void SetLayer(const std::vector<engine::Ref<engine::GameObject>>& objects, const char* layerName) {
   const int layer = engine::LayerMask::NameToLayer(layerName);
@@ -177,7 +181,9 @@ void Unit::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Unit::Update() {
-  if (_fellOut || transform().position().y > kFallOutHeight) return;
+  if (_fellOut) return;
+  const engine::Vector3 p = transform().position();
+  if (p.y > kFallOutHeight && std::abs(p.x) < kWorldReach && p.y < kWorldReach && std::abs(p.z) < kWorldReach) return;
   _fellOut = true;
   // A living fighter that leaves the world still counts as fallen, or the
   // fight's counters never reach zero and the level never ends.

@@ -253,6 +253,7 @@ TEST_F(AudioTest, TheRecordOfWhatPlayedNamesEachStartWhileOn) {
   auto a = Tone(0.1f), b = Tone(0.1f);
   src->clip = a;
   src->Play();  // before recording: not kept
+  go->transform().SetParent(&engine.activeScene().CreateGameObject("Room")->transform());
   Audio::RecordPlayed(true);
   Frames(2);
   src->volume = 0.5f;
@@ -264,6 +265,7 @@ TEST_F(AudioTest, TheRecordOfWhatPlayedNamesEachStartWhileOn) {
   EXPECT_EQ(played[0].clip, a);
   EXPECT_FLOAT_EQ(played[0].volume, 0.5f);
   EXPECT_EQ(played[0].frame, engine.frameCount);
+  EXPECT_EQ(played[0].source, "Room/speaker") << "the playing object, by its path from the root";
   EXPECT_EQ(played[1].clip, b);
   EXPECT_FLOAT_EQ(played[1].volume, 0.25f);
   EXPECT_TRUE(Audio::TakePlayed().empty()) << "taken once";

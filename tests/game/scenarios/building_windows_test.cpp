@@ -1,6 +1,8 @@
 // Windows of the small building: the opening timer, IsWindow once, the glass
 // becoming a target 0.2 s later, and the break.
 #include "game/scenarios/building_fixture.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/layers.h"
 #include "game/units/health_system.h"
 
@@ -51,10 +53,19 @@ TEST_F(WindowTest, AReadyFloorOpensTheWindowOnceOneSecondAfterTheFirstFighterThe
   Hit(glass, 2);
   Frames(2);
   EXPECT_FALSE(window->isBroken()) << "one hit point left";
+  engine::Audio::RecordPlayed(true);
   Hit(glass, 2);
   EXPECT_FALSE(glass->gameObject().activeSelf()) << "the pane is gone";
   Frames(2);
   EXPECT_TRUE(window->isBroken());
+  // The breaking blow is heard from beside the pane (the pane itself is switched off), then the glass.
+  const std::string floor = FloorPath(0, 1) + "/";
+  std::string heard;
+  for (const auto& p : engine::Audio::TakePlayed())
+    heard += (heard.empty() ? "" : ", ") + p.clip->name() + " from " +
+             (p.source.rfind(floor, 0) == 0 ? p.source.substr(floor.size()) : p.source);
+  engine::Audio::RecordPlayed(false);
+  EXPECT_EQ(heard, "meleeHit from Window/GlassHit, glass from Window");
 }
 
 TEST_F(WindowTest, AWindowOfASectionThatIsNotCurrentNeitherHoldsNorCounts) {

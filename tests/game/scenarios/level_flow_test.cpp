@@ -3,9 +3,12 @@
 // camera's section moves and the sound and haptics switches.
 #include "game/scenarios/flow_fixture.h"
 
+#include "engine/animation/animator.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/player_prefs.h"
 #include "game/levels/scene_progression.h"
+#include "game/units/attack_controller.h"
 
 namespace flow_test {
 namespace {
@@ -33,10 +36,13 @@ TEST_F(LevelFlow, AWinShowsTheWinScreenOneFrameAfterTheDelayAndPaysTheRewardOnce
   ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 6)) << Board();
   // Waits tick at the end of a frame: one frame after winDelay has passed.
   EXPECT_NEAR(engine.time - won, state->winDelay + kFrame, kFrame * 1.01) << Board();
-  EXPECT_EQ(money->PlayerMoney(), 5) << "build index 1 times the start reward";
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerMoney"), 5);
-  EXPECT_EQ(hud.reward->text, "5");
-  EXPECT_EQ(hud.money->text, "5");
+  // Level 1's reward: build index 1 times the shipped start reward.
+  const int reward = money->shopConfig->StartReward;
+  ASSERT_GT(reward, 0);
+  EXPECT_EQ(money->PlayerMoney(), reward) << "build index 1 times the start reward";
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerMoney"), reward);
+  EXPECT_EQ(hud.reward->text, std::to_string(reward));
+  EXPECT_EQ(hud.money->text, std::to_string(reward));
   RunFor(1);
   auto* panel = hud.winScreen->transform().Find("CollectPanel");
   EXPECT_NEAR(panel->localScale().x, 1, 1e-4);
@@ -45,7 +51,7 @@ TEST_F(LevelFlow, AWinShowsTheWinScreenOneFrameAfterTheDelayAndPaysTheRewardOnce
   // Later deaths start no second finish and no second payment.
   bus->Fire(OnUnitDie{.IsEnemyUnit = true});
   RunFor(5);
-  EXPECT_EQ(money->PlayerMoney(), 5) << Board();
+  EXPECT_EQ(money->PlayerMoney(), reward) << Board();
   EXPECT_EQ(events->restarts, 0) << Board();
   EXPECT_EQ(loads, 1);
 }
@@ -66,7 +72,7 @@ TEST_F(LevelFlow, AWinFollowedByTheLastFightersDeathStaysWon) {
   KillPlayers();
   RunFor(8);
   EXPECT_TRUE(hud.winScreen->activeSelf()) << Board();
-  EXPECT_EQ(money->PlayerMoney(), 5);
+  EXPECT_EQ(money->PlayerMoney(), money->shopConfig->StartReward);
   EXPECT_EQ(events->restarts, 0) << "no reload of a won level\n" << Board();
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(Lines("level_failed"), 0);
@@ -91,7 +97,8 @@ TEST_F(LevelFlow, TheNextLevelButtonMovesOnAndClearsTheLevelsKeysWhileReplayKeep
   StartFight();
   KillEnemies();
   ASSERT_TRUE(RunUntil([&] { return hud.winScreen->activeSelf(); }, 6)) << Board();
-  EXPECT_EQ(money->PlayerMoney(), 10) << "the replayed win pays again";
+  const int reward = money->shopConfig->StartReward;
+  EXPECT_EQ(money->PlayerMoney(), 2 * reward) << "the replayed win pays again";
   RunFor(1);
   Tap("WinScreen/Win/CollectPanel/Next");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(engine::PlayerPrefs::HasKey("RESCUE" + std::to_string(i)));
@@ -102,7 +109,31 @@ TEST_F(LevelFlow, TheNextLevelButtonMovesOnAndClearsTheLevelsKeysWhileReplayKeep
   auto* progression = engine.activeScene().FindObjectOfType<SceneProgression>();
   EXPECT_EQ(progression->TotalFinishedScenes(), 2);
   EXPECT_EQ(progression->CurrentScene(), 2);
-  EXPECT_EQ(money->PlayerMoney(), 10) << "money passes to the next level";
+  EXPECT_EQ(money->PlayerMoney(), 2 * reward) << "money passes to the next level";
+}
+
+// A fight where nothing changes any more (a fighter stuck where it can
+// neither strike nor pass) is lost after the controller's stalemate time,
+// counted from the last change: the level starts again instead of hanging.
+TEST_F(LevelFlow, AFightWhereNothingChangesIsLostAfterTheStalemateTime) {
+  auto* attack = engine.activeScene().FindObjectOfType<AttackController>();
+  ASSERT_NE(attack, nullptr);
+  const float stalemate = attack->stalemateSeconds;
+  ASSERT_GT(stalemate, 5);
+  StartFight();
+  // Every fighter held where it stands and its strikes stopped: nothing
+  // changes any more, as with fighters stuck at an entrance they cannot pass.
+  for (Unit* u : engine.activeScene().FindObjectsOfType<Unit>()) {
+    for (auto* rb : u->GetComponentsInChildren<engine::Rigidbody>()) rb->isKinematic(true);
+    for (auto* a : u->GetComponentsInChildren<engine::Animator>()) a->enabled(false);
+  }
+  RunFor(stalemate - 3);
+  Kill("Building/Section 0/Floor 0/Enemy A");  // a change: the count starts again
+  RunFor(stalemate - 1);
+  EXPECT_EQ(events->restarts, 0) << Board();
+  ASSERT_TRUE(RunUntil([&] { return events->restarts > 0; }, 3)) << Board();
+  ASSERT_TRUE(RunUntil([&] { return loads == 2; }, 4)) << Board();
+  EXPECT_EQ(Lines("level_failed"), 1);
 }
 
 TEST_F(LevelFlow, ALossReloadsTheLevelTwoPointOneSecondsAfterTheBoardCameraReturns) {

@@ -179,5 +179,26 @@ TEST_F(TutorialScene, SecondLevelWithAFullBoardAndNoPairLeavesTheFightOpen) {
   EXPECT_EQ(PrefKeys::TutorialSecondLevel.Get(), 0) << "nothing was taught";
 }
 
+// Without money for either kind and no pair on the board, the lesson cannot
+// go on: the fight is left open, at load or as soon as a purchase spends the
+// last of the money.
+TEST_F(TutorialScene, SecondLevelWithNoPairAndNoMoneyForOneLeavesTheFightOpen) {
+  SaveBoard(R"({"container":[{"level":2,"type":1,"spawnId":1}]})");
+  PrefKeys::PlayerMoney.Set(5);
+  Load(kSecond);
+  EXPECT_EQ(Buttons(), "1111") << "money 5, " << Board();
+
+  SaveBoard(R"({"container":[{"level":2,"type":1,"spawnId":1}]})");
+  PrefKeys::PlayerMoney.Set(10);
+  Reload();
+  EXPECT_EQ(Buttons(), "1100") << "money for one melee fighter, " << Board();
+  Tap(kMelee);
+  Play();
+  ASSERT_NE(Point(2)->Unit(), nullptr) << Board();
+  EXPECT_EQ(PrefKeys::PlayerMoney.Get(), 0);
+  EXPECT_EQ(Buttons(), "1111") << "no pair and nothing left to buy with, " << Board();
+  EXPECT_EQ(PrefKeys::TutorialSecondLevel.Get(), 0) << "nothing was taught";
+}
+
 }  // namespace
 }  // namespace board_test

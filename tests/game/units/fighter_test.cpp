@@ -259,22 +259,24 @@ TEST_F(FighterTest, LivingFightersShoveCorpsesOutOfTheirWay) {
 }
 
 TEST_F(FighterTest, AFighterThatFallsOutOfTheWorldIsGoneAndStillCountedDead) {
-  Fighter low, falling, dead;
+  Fighter low, falling, dead, flung;
   Build([&](Scene&) {
     low = Make("EnemyUnit", 1, {3, 0.5f, 0}, Levels(3));
     falling = Make("EnemyUnit", 1, {6, 0.5f, 0}, Levels(3));
     dead = Make("PlayerUnit", 1, {0, 0.5f, 0}, Levels(3));
+    flung = Make("PlayerUnit", 1, {-3, 0.5f, 0}, Levels(3));
   });
   Frames(1);
   falling.unit->sectionOfUnit = 1;
   falling.unit->floorID = 2;
-  Ref<GameObject> lowRef(low.root), fallingRef(falling.root), deadRef(dead.root);
+  Ref<GameObject> lowRef(low.root), fallingRef(falling.root), deadRef(dead.root), flungRef(flung.root);
   dead.health->DecreaseHP(1000, false);
   ASSERT_EQ(deaths->deaths.size(), 1u);
   low.root->transform().position({3, -99.9f, 0});
   falling.root->transform().position({6, -100, 0});
   dead.root->transform().position({0, -150, 0});
   Frames(2);
+  EXPECT_TRUE(flungRef) << "not yet flung";
   EXPECT_TRUE(lowRef) << "at -99.9 it stays";
   EXPECT_FALSE(fallingRef) << "at -100 it is removed";
   EXPECT_FALSE(deadRef);
@@ -285,6 +287,12 @@ TEST_F(FighterTest, AFighterThatFallsOutOfTheWorldIsGoneAndStillCountedDead) {
   EXPECT_EQ(deaths->deaths[1].SectorID, 1);
   EXPECT_EQ(deaths->deaths[1].FloorID, 2);
   EXPECT_EQ(money->PlayerMoney(), 0) << "nobody killed it: no reward";
+  // Flung far off by a blow, up or sideways: as gone as one fallen below.
+  flung.root->transform().position({-2100, 1300, 0});
+  Frames(2);
+  EXPECT_FALSE(flungRef) << "far off the level it is removed";
+  ASSERT_EQ(deaths->deaths.size(), 3u) << deaths->Text();
+  EXPECT_TRUE(deaths->deaths[2].IsPlayerUnit);
 }
 
 }  // namespace
