@@ -751,24 +751,25 @@ void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
   if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
 }
 
-// The receivers of one delivery, kept alive while their hooks run; most
-// contacts have one or two.
+// The receivers of one delivery; most contacts have one or two. Plain
+// pointers do: a component is freed only at the end of a frame or with its
+// scene, never while the hooks of a step run.
 class Receivers {
  public:
-  void push(const std::shared_ptr<Component>& c) {
+  void push(MonoBehaviour* m) {
     if (n_ < kInline)
-      inline_[n_] = c;
+      inline_[n_] = m;
     else
-      more_.push_back(c);
+      more_.push_back(m);
     ++n_;
   }
   std::size_t size() const { return n_; }
-  Component* operator[](std::size_t i) const { return i < kInline ? inline_[i].get() : more_[i - kInline].get(); }
+  MonoBehaviour* operator[](std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
 
  private:
-  static constexpr std::size_t kInline = 4;
-  std::shared_ptr<Component> inline_[kInline];
-  std::vector<std::shared_ptr<Component>> more_;
+  static constexpr std::size_t kInline = 8;
+  MonoBehaviour* inline_[kInline];
+  std::vector<MonoBehaviour*> more_;
   std::size_t n_ = 0;
 };
 }  // namespace
@@ -806,9 +807,11 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     // fighter's shove trigger on its own limbs): those cost a mask test.
     if (!(ReceiverHooks(self) & hook)) continue;
     Receivers receivers;
-    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) { receivers.push(comp); });
+    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) {
+      receivers.push(static_cast<MonoBehaviour*>(comp.get()));
+    });
     for (std::size_t i = 0; i < receivers.size(); ++i) {
-      auto* mb = static_cast<MonoBehaviour*>(receivers[i]);
+      MonoBehaviour* mb = receivers[i];
       if (!mb->alive()) continue;
       // An earlier hook may have ended this contact (its exit went out then).
       if (kind != 2 && contactsChanged_ != contactsSeen && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
