@@ -5,11 +5,9 @@
 
 namespace engine {
 
-GameObject& Component::gameObject() const {
-  if (!alive() || !gameObject_)
-    throw MissingReferenceException("The " + (type_ ? type_->name() : std::string("component")) +
-                                    " has been destroyed but is still being accessed");
-  return *gameObject_;
+void Component::ThrowDestroyed() const {
+  throw MissingReferenceException("The " + (type_ ? type_->name() : std::string("component")) +
+                                  " has been destroyed but is still being accessed");
 }
 
 Transform& Component::transform() const { return gameObject().transform(); }

@@ -1,8 +1,12 @@
 #pragma once
 // Components: parts of a game object. Behaviours can be enabled and disabled;
 // MonoBehaviours are the scripts, called by the frame loop.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component_type.h"
@@ -16,7 +20,10 @@ class Transform;
 class Component : public Object {
  public:
   // Throws MissingReferenceException once the component is destroyed.
-  GameObject& gameObject() const;
+  GameObject& gameObject() const {
+    if (!alive() || !gameObject_) ThrowDestroyed();
+    return *gameObject_;
+  }
   Transform& transform() const;
   const ComponentType& componentType() const { return *type_; }
   const std::string& name() const;
@@ -40,6 +47,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   friend class Engine;
+  [[noreturn]] void ThrowDestroyed() const;
   const ComponentType* type_ = nullptr;
   std::uint64_t seq_ = 0;  // creation order, for scene-wide lookups
 };
@@ -56,5 +64,36 @@ class Behaviour : public Component {
   friend class Engine;
   bool enabled_ = true;
 };
+
+// dynamic_cast<T*> of a component, remembered per dynamic type: a lookup
+// asks it of every component it passes, most are not a T, and a failed cast
+// walks the whole class tree comparing names.
+template <class T>
+T* ComponentCast(Component* c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_base_of_v<U, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    struct Entry {
+      const std::type_info* type;
+      std::ptrdiff_t offset;
+      bool is;
+    };
+    constexpr std::size_t kSlots = 64;  // a power of two
+    thread_local Entry table[kSlots] = {};
+    const std::type_info* type = &typeid(*c);
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (kSlots - 1);
+    for (std::size_t probe = 0; probe < 8; ++probe, slot = (slot + 1) & (kSlots - 1)) {
+      const Entry& e = table[slot];
+      if (e.type == type) return e.is ? reinterpret_cast<U*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+      if (!e.type) break;
+    }
+    U* t = dynamic_cast<U*>(c);
+    if (!table[slot].type)
+      table[slot] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+    return t;
+  }
+}
 
 }  // namespace engine

@@ -31,6 +31,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   c->gameObject_ = this;
   c->type_ = &type;
   components_.push_back(c);
+  componentsAdded_.fetch_add(1, std::memory_order_relaxed);
   if (auto* t = dynamic_cast<Transform*>(c.get())) {
     if (!transform_) transform_ = t;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // A node of a scene: name, tag, layer, active flag, ordered children (through
 // its Transform) and components in the order they were attached.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,18 +46,21 @@ class GameObject final : public Object {
     return static_cast<T*>(AddComponent(ComponentType::Of<T>()));
   }
   Component* AddComponent(const ComponentType& type);
+  // Counts components added to any object, so a cache of what an object
+  // holds knows when to look again (a removed component only stops being alive).
+  static std::uint64_t componentsAdded() { return componentsAdded_.load(std::memory_order_relaxed); }
 
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, this object's components before its children's. Without
@@ -101,7 +106,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (Transform* c : transform_->children()) c->gameObject().CollectInChildren(out, includeInactive);
   }
   void ParentChanged(GameObject* oldParent);
@@ -118,6 +123,7 @@ class GameObject final : public Object {
   std::uint64_t seq_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
+  static inline std::atomic<std::uint64_t> componentsAdded_{0};
 };
 
 template <class T>

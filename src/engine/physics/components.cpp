@@ -34,6 +34,9 @@ Collider::~Collider() {
 }
 
 void Collider::ShapeChanged() {
+  // A layer change reaches the world's query lists at once, also between
+  // two queries of a frame.
+  if (world_ && gameObject_ && listedLayer_ != gameObject_->layer()) world_->byLayerDirty_ = true;
   // Only a collider the world holds is queued; one that joins later is
   // looked at whole when it joins.
   if (!queued_ && world_ && watch_.watched()) world_->Queue(*this);
@@ -337,6 +340,9 @@ void HingeJoint::Apply() {
   appliedLimits_ = limits_;
   appliedUseMotor_ = useMotor;
   appliedMotor_ = motor_;
+  // Between two kinematic bodies Bullet never solves the joint; the settings
+  // reach it at the first step either end is dynamic (this runs before each).
+  if (own_ && own_->isKinematic_ && (!other_ || other_->isKinematic_)) return;
   c.setLinearLowerLimit(btVector3(0, 0, 0));
   c.setLinearUpperLimit(btVector3(0, 0, 0));
   // The axis is free (lower above upper) unless the next step would carry

@@ -127,6 +127,12 @@ class Collider : public BuiltinBehaviour {
   std::vector<Collider*> touching_;
   std::uint64_t touchingEpoch_ = ~std::uint64_t{0};
   std::uint64_t movedPass_ = 0;  // the trigger pass in which its pose last changed
+  // Hooks of the scripts on its object and its body's object, as of the
+  // component additions counted in receiversSeen_ and the body it had then.
+  unsigned receiverHooks_ = 0;
+  std::uint64_t receiversSeen_ = ~std::uint64_t{0};
+  const Rigidbody* receiversBody_ = nullptr;
+  int listedLayer_ = -1000;  // the layer the world's query lists hold it under
 };
 
 class BoxCollider : public Collider {

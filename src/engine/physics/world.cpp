@@ -705,12 +705,9 @@ bool PhysicsWorld::HasContact(const PairKey& key) const {
 void PhysicsWorld::DeliverTriggers() {
   now_.clear();
   FindTriggerPairs(now_);
-  struct Event {
-    int kind;  // 0 enter, 1 stay, 2 exit
-    PairKey key;
-    Pair pair;
-  };
   std::vector<Event> events;
+  events.swap(events_);  // the scratch's capacity, safe if a hook came back here
+  events.clear();
   // Both lists are sorted: one walk finds what ended, began and stayed.
   std::size_t i = 0;
   for (const Contact& old : contacts_) {
@@ -724,12 +721,14 @@ void PhysicsWorld::DeliverTriggers() {
     events.push_back({stayed ? 1 : 0, c.key, c.pair});
   }
   contacts_.swap(now_);
+  const std::uint64_t current = ++contactsChanged_;
   for (const Event& e : events) {
     // A hook may have switched a collider off: its pairs are gone already.
-    if (e.kind != 2 && !HasContact(e.key)) continue;
+    if (e.kind != 2 && contactsChanged_ != current && !HasContact(e.key)) continue;
     if (e.kind == 2 && (!Alive(e.pair.a) || !Alive(e.pair.b))) continue;
     Deliver(e.pair, e.kind);
   }
+  events_.swap(events);
 }
 
 bool PhysicsWorld::Alive(const Collider* c) const {
@@ -752,30 +751,70 @@ void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
   if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
 }
 
-bool AnyReceiver(Collider& c, unsigned hook) {
-  bool any = false;
-  ForEachReceiver(c, hook, [&](const std::shared_ptr<Component>&) { any = true; });
-  return any;
-}
+// The receivers of one delivery; most contacts have one or two. Plain
+// pointers do: a component is freed only at the end of a frame or with its
+// scene, never while the hooks of a step run.
+class Receivers {
+ public:
+  void push(MonoBehaviour* m) {
+    if (n_ < kInline)
+      inline_[n_] = m;
+    else
+      more_.push_back(m);
+    ++n_;
+  }
+  std::size_t size() const { return n_; }
+  MonoBehaviour* operator[](std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  MonoBehaviour* inline_[kInline];
+  std::vector<MonoBehaviour*> more_;
+  std::size_t n_ = 0;
+};
 }  // namespace
+
+unsigned PhysicsWorld::ReceiverHooks(Collider& c) {
+  // Components are only ever added (a destroyed one stops being alive and is
+  // checked at delivery), so the mask is redone when something was added
+  // anywhere or the collider rides on another body.
+  const std::uint64_t added = GameObject::componentsAdded();
+  if (c.receiversSeen_ != added || c.receiversBody_ != c.attached_) {
+    unsigned hooks = 0;
+    auto visit = [&](GameObject& go) {
+      for (const auto& comp : go.components())
+        if (comp->componentType().isScript()) hooks |= comp->componentType().hooks();
+    };
+    visit(c.owner());
+    if (Rigidbody* b = c.attached_; b && &b->gameObject() != &c.owner()) visit(b->gameObject());
+    c.receiverHooks_ = hooks;
+    c.receiversSeen_ = added;
+    c.receiversBody_ = c.attached_;
+  }
+  return c.receiverHooks_;
+}
 
 void PhysicsWorld::Deliver(const Pair& p, int kind) {
   static const char* names[] = {".OnTriggerEnter", ".OnTriggerStay", ".OnTriggerExit"};
   const unsigned hook = kKindHooks[kind];
+  // The caller found the contact current; only a hook can end it since.
+  const std::uint64_t contactsSeen = contactsChanged_;
   for (int side = 0; side < 2; ++side) {
     Collider& self = side == 0 ? *p.a : *p.b;
     Collider& other = side == 0 ? *p.b : *p.a;
     if (!self.alive() || !other.alive()) continue;
-    // Most contacts have nobody listening (a fighter's shove trigger resting
-    // on its own limbs): those cost no list.
-    if (!AnyReceiver(self, hook)) continue;
-    std::vector<std::shared_ptr<Object>> receivers;
-    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) { receivers.push_back(comp); });
-    for (auto& r : receivers) {
-      auto* mb = static_cast<MonoBehaviour*>(static_cast<Component*>(r.get()));
+    // Most contacts have nobody listening (a door resting on its walls, a
+    // fighter's shove trigger on its own limbs): those cost a mask test.
+    if (!(ReceiverHooks(self) & hook)) continue;
+    Receivers receivers;
+    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) {
+      receivers.push(static_cast<MonoBehaviour*>(comp.get()));
+    });
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
+      MonoBehaviour* mb = receivers[i];
       if (!mb->alive()) continue;
       // An earlier hook may have ended this contact (its exit went out then).
-      if (kind != 2 && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
+      if (kind != 2 && contactsChanged_ != contactsSeen && !HasContact(PairKey{p.a->order_, p.b->order_})) return;
       try {
         if (kind == 0)
           mb->OnTriggerEnter(other);
@@ -791,6 +830,7 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
 }
 
 void PhysicsWorld::DropPairsOf(Collider& c) {
+  ++contactsChanged_;
   contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
                                  [&](const Contact& k) { return k.pair.a == &c || k.pair.b == &c; }),
                   contacts_.end());
@@ -926,13 +966,28 @@ bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const bt
   }
 }
 
-struct AabbCollector : btBroadphaseAabbCallback {
-  std::vector<const btCollisionObject*> objects;
-  bool process(const btBroadphaseProxy* proxy) override {
-    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
+// The objects whose broadphase bounds meet [lo, hi]: the same walk of both
+// trees as Bullet's aabbTest, without a virtual call per object.
+void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                     std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, bounds)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        out.push_back(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
+      }
+    }
   }
-};
+}
 
 }  // namespace
 
@@ -947,12 +1002,35 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     lo = q.center - ext;
     hi = q.center + ext;
   }
-  AabbCollector cb;
-  cb.objects.swap(nearby_);
-  cb.objects.clear();
-  broadphase_->aabbTest(lo, hi, cb);
+  std::vector<const btCollisionObject*> nearby;
+  nearby.swap(nearby_);  // the scratch's capacity, safe if a query came back here
+  nearby.clear();
+  const auto wanted = static_cast<unsigned>(mask);
+  auto listed = [&] {
+    std::size_t n = 0;
+    for (unsigned bits = wanted; bits; bits &= bits - 1) n += byLayer_[__builtin_ctz(bits)].size();
+    return n;
+  };
+  // Few objects on the layers asked for (fighters among floors and walls):
+  // those are looked at alone, each by its leaf of the broadphase's trees,
+  // so exactly the objects the walk of the trees would reach are kept.
+  LayerListsCurrent();
+  if (listed() <= kListedQuery) {
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (unsigned bits = wanted; bits; bits &= bits - 1) {
+      for (const btCollisionObject* o : byLayer_[__builtin_ctz(bits)]) {
+        const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (h && h->leaf && Intersect(h->leaf->volume, bounds)) nearby.push_back(o);
+      }
+    }
+  } else {
+    std::vector<const btDbvtNode*> walk;
+    walk.swap(walk_);
+    CollectInBounds(*broadphase_, lo, hi, walk, nearby);
+    walk_.swap(walk);
+  }
   std::vector<Collider*> out;
-  for (const btCollisionObject* o : cb.objects) {
+  for (const btCollisionObject* o : nearby) {
     if (o->getUserIndex() == kTagCollider) {
       auto* c = static_cast<Collider*>(o->getUserPointer());
       if (QueryAccepts(*c, mask, triggers) && ShapeOverlaps(q, *c->shape_, o->getWorldTransform())) out.push_back(c);
@@ -967,10 +1045,32 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
       }
     }
   }
-  nearby_.swap(cb.objects);
+  nearby_.swap(nearby);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+void PhysicsWorld::LayerListsCurrent() {
+  if (byLayerEpoch_ == epoch_ && !byLayerDirty_) return;
+  for (auto& v : byLayer_) v.clear();
+  for (Collider* c : colliders_) {
+    const int layer = c->owner().layer();
+    c->listedLayer_ = layer;
+    if (c->inWorld_ && layer >= 0 && layer < 32) byLayer_[layer].push_back(c->standalone_.get());
+  }
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    unsigned layers = 0;
+    for (Collider* c : b->colliders_) {
+      const int layer = c->listedLayer_;
+      if (layer >= 0 && layer < 32) layers |= 1u << layer;
+    }
+    for (int layer = 0; layer < 32; ++layer)
+      if ((layers >> layer) & 1u) byLayer_[layer].push_back(b->body_.get());
+  }
+  byLayerEpoch_ = epoch_;
+  byLayerDirty_ = false;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {

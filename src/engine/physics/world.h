@@ -84,6 +84,12 @@ class PhysicsWorld {
   };
   // Sorted by key.
   using Contacts = std::vector<Contact>;
+  struct Event {
+    int kind;  // 0 enter, 1 stay, 2 exit
+    PairKey key;
+    Pair pair;
+  };
+  std::vector<Event> events_;  // scratch of DeliverTriggers
   bool HasContact(const PairKey& key) const;
 
   // Finds the body of each collider queued by Reattach.
@@ -113,11 +119,22 @@ class PhysicsWorld {
   std::uint64_t pass_ = 1;  // trigger passes so far
   std::vector<Collider*> found_;    // scratch of FindTriggerPairs
   std::vector<const btCollisionObject*> nearby_;  // scratch of Overlap
+  std::vector<const btDbvtNode*> walk_;            // scratch of Overlap's walk of the broadphase
   void DeliverTriggers();
   bool TouchingTrigger(Collider& t, std::vector<Collider*>& out);
   void Deliver(const Pair& p, int kind);
+  static unsigned ReceiverHooks(Collider& c);
+  std::uint64_t contactsChanged_ = 0;  // bumped whenever contacts_ loses or gains pairs
   void DeliverExitsOf(Collider& c);
   std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
+  // The Bullet objects holding a collider of each layer, made again when
+  // anything joins, leaves or changes layer.
+  void LayerListsCurrent();
+  static constexpr std::size_t kListedQuery = 24;  // more, and the broadphase's trees are quicker
+  std::vector<const btCollisionObject*> byLayer_[32];
+  std::uint64_t byLayerEpoch_ = ~std::uint64_t{0};
+  bool byLayerDirty_ = true;
+  friend class Collider;  // marks the lists when its layer changes
   bool QueryAccepts(const Collider& c, int mask, bool triggers) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

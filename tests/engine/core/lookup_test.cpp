@@ -52,6 +52,13 @@ TEST_F(LookupTest, DescendantLookupsWithAndWithoutInactiveObjects) {
   EXPECT_EQ(deep->GetComponentInParent<Heart>(), deep->GetComponent<Heart>());
   EXPECT_NE(b->GetComponent<IHealth>(), nullptr);                    // by interface
   EXPECT_EQ(a->GetComponent<IHealth>(), nullptr);
+  // Asked again (the answer per class is remembered), an interface that lies
+  // away from the component's start is still found where it is.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(b->GetComponent<IHealth>(), static_cast<IHealth*>(b->GetComponent<Heart>()));
+    EXPECT_EQ(b->GetComponent<Body>(), static_cast<Body*>(b->GetComponent<Heart>()));
+    EXPECT_EQ(a->GetComponent<IHealth>(), nullptr);
+  }
 }
 
 TEST_F(LookupTest, SceneWideLookupsSeeActiveObjectsInCreationOrder) {

@@ -212,6 +212,70 @@ TEST_F(PhysicsTest, QueriesFollowLayerMasksAndIgnoreRaycast) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 1.0f));  // too short
 }
 
+// Queries on a narrow mask look only at the colliders on its layers: every
+// way a collider comes onto or leaves such a layer counts at once, also
+// between two queries of one frame.
+TEST_F(PhysicsTest, NarrowMaskQueriesSeeEveryLayerMove) {
+  UseGameLayers();
+  const int enemy = LayerMask::NameToLayer("Enemy");
+  const int enemyMask = LayerMask::GetMask({"Enemy"});
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& wall, GameObject& limb, GameObject& walker)> change;
+    std::vector<std::string> found;  // by the enemy mask afterwards
+    const char* joinsAtStep = nullptr;   // a new collider: in Bullet's world from the next step
+  };
+  const Case cases[] = {
+      {"nothing", [](GameObject&, GameObject&, GameObject&) {}, {"Wall", "Limb", "Walker"}},
+      {"a lone collider leaves", [](GameObject& w, GameObject&, GameObject&) { w.layer(0); }, {"Limb", "Walker"}},
+      {"a body's part leaves", [](GameObject&, GameObject& l, GameObject&) { l.layer(0); }, {"Wall", "Walker"}},
+      {"a body leaves", [](GameObject&, GameObject&, GameObject& k) { k.layer(0); }, {"Wall", "Limb"}},
+      {"a lone collider comes over",
+       [enemy](GameObject&, GameObject&, GameObject&) { GameObject::Find("Plain")->layer(enemy); },
+       {"Wall", "Limb", "Walker", "Plain"}},
+      {"a body's part comes over",
+       [enemy](GameObject&, GameObject&, GameObject&) { GameObject::Find("Plain limb")->layer(enemy); },
+       {"Wall", "Limb", "Walker", "Plain limb"}},
+      {"a collider joins",
+       [enemy](GameObject&, GameObject&, GameObject&) { Box("Post", {0, 0, -0.5f}, Vector3(0.3f))->layer(enemy); },
+       {"Wall", "Limb", "Walker", "Post"},
+       "Post"},
+      {"a part switched off", [](GameObject&, GameObject& l, GameObject&) { l.GetComponent<BoxCollider>()->enabled(false); },
+       {"Wall", "Walker"}},
+      {"the walker walks off",
+       [](GameObject&, GameObject&, GameObject& k) { k.GetComponent<Rigidbody>()->MovePosition({9, 0, 0}); },
+       {"Wall"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *wall = nullptr, *limb = nullptr, *walker = nullptr;
+    Load([&](Scene&) {
+      wall = Box("Wall", {0.5f, 0, 0}, Vector3(0.5f));
+      walker = Box("Walker", {-0.5f, 0, 0}, Vector3(0.5f), true, true);
+      limb = Box("Limb", {-0.5f, 0.5f, 0}, Vector3(0.3f));
+      limb->transform().SetParent(&walker->transform());
+      for (GameObject* go : {wall, walker, limb}) go->layer(enemy);
+      Box("Plain", {0, -0.5f, 0}, Vector3(0.3f));
+      // A body with nothing on the enemy layer.
+      GameObject* cart = Box("Cart", {0, 0.5f, 0.5f}, Vector3(0.3f), true, true);
+      Box("Plain limb", {0, 0.5f, 0.9f}, Vector3(0.3f))->transform().SetParent(&cart->transform());
+    });
+    Frames(3);
+    ASSERT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 2, enemyMask)).size(), 3u);
+    c.change(*wall, *limb, *walker);
+    auto sorted = [](std::vector<std::string> v) {
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    // At once, and after the next steps.
+    std::vector<std::string> now = c.found;
+    if (c.joinsAtStep) now.erase(std::find(now.begin(), now.end(), c.joinsAtStep));
+    EXPECT_EQ(sorted(Names(Physics::OverlapSphere({0, 0, 0}, 2, enemyMask))), sorted(now));
+    Frames(2);
+    EXPECT_EQ(sorted(Names(Physics::OverlapSphere({0, 0, 0}, 2, enemyMask))), sorted(c.found));
+  }
+}
+
 TEST_F(PhysicsTest, TriggersInQueriesFollowTheGlobalSetting) {
   Load([&](Scene&) { Box("Zone", {0, 0, 0}, Vector3(1), false, false, true); });
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 1u);
@@ -929,6 +993,8 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
        "Door:Enter:Walker"},
       {"the door moves off", [](GameObject& d, GameObject&, GameObject&) { d.transform().position({0, 0, 20}); },
        "Door:Exit:Wall"},
+      {"the wall starts listening", [](GameObject&, GameObject& w, GameObject&) { w.AddComponent<TriggerLog>(); },
+       "Wall:Stay:Door"},
       {"the door grows to the walker",
        [](GameObject& d, GameObject&, GameObject&) { d.GetComponent<BoxCollider>()->size({12, 2, 2}); },
        "Door:Enter:Walker"},
