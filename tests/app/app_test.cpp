@@ -233,6 +233,9 @@ TEST(ShippedContentTest, ReloadLeavesNothingBehind) {
   ASSERT_TRUE(problems.empty()) << problems.size() << " problems in the shipped content";
   e.LoadSceneNow(1);
   for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
+  // The first launch of an empty data folder runs once; count from a reload.
+  e.RequestSceneLoad(1);
+  for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
   const std::size_t objects = e.activeScene().objectCount();
   const std::size_t routines = e.routineCount();
   engine::Ref<engine::GameObject> oldSystem(e.activeScene().FindByName("System"));

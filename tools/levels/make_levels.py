@@ -27,7 +27,7 @@ LEVELS = [
     # 2: the merge tutorial again
     dict(sections=[["D m1"]], bags=0, wall="#e9dcc2", slab="#cfc6b8", roof="#a9a9b3", ground="#86b96b"),
     # 3: a second floor and a first window
-    dict(sections=[["D m1", "W s1-"], ["W m1-", "D m1- c"]], bags=1,
+    dict(sections=[["D m1-", "W s1-"], ["W m1-", "D m1- c"]], bags=1,
          wall="#e4d4c0", slab="#cbbfae", roof="#9fa3ad", ground="#82b46a"),
     # 4 on: three floors (the random choice after the last level picks from
     # here). Each floor of the board storms its own floor of the building, so a
@@ -35,23 +35,24 @@ LEVELS = [
     # are graded, one for the strongest fighter, the others lighter.
     dict(sections=[["D m1-", "W s1-", "D s1-"], ["W m1", "D m1-", "W"], ["D m2-", "W s1- c", "D s1-"]], bags=1,
          wall="#e8d8b8", slab="#c9bda6", roof="#a3a0a8", ground="#7fb36c"),
-    dict(sections=[["D m2", "W s1-", "D m1-"], ["W m1-", "D m1-", "W s1-"], ["D m1 s1-", "W s1- c", "D"]], bags=2,
+    dict(sections=[["D m2-", "W s1-", "D m1-"], ["W m1-", "D m1-", "W s1-"], ["D m1 s1-", "W s1- c", "D"]], bags=2,
          wall="#dcd3c4", slab="#c2baa9", roof="#9a9eaa", ground="#88b866"),
-    dict(sections=[["D m2", "W m1-", "D s1-"], ["W m2", "D m1-", "W m1-"], ["D m2 s1", "W s1 c", "D s1-"]], bags=2,
+    dict(sections=[["D m2", "W m1-", "D s1-"], ["W m2-", "D m1-", "W m1-"], ["D m2- s1", "W s1 c", "D s1-"]], bags=2,
          wall="#e6cfc0", slab="#c8b3a5", roof="#a59b9f", ground="#80ad6e"),
-    dict(sections=[["W m2 s1", "D m2-", "W s1-"], ["D m3-", "W m1 s1-", "D m1-"], ["W m2 s1", "D m2- c", "W s1-"]],
+    dict(sections=[["W m2 s1", "D m2-", "W s1-"], ["D m2", "W m1 s1-", "D m1-"], ["W m1 s1", "D m1-", "W s1-"],
+                   ["W m2- s1", "D m2- c", "W s1-"]],
          bags=2, wall="#d9d6c8", slab="#bdbaa9", roof="#989ca3", ground="#8ab56f"),
-    dict(sections=[["D m3-", "W m2-", "D m1-"], ["W m2 s1", "D m1 s1-", "W s1-"], ["D m2", "W m2-", "D m1-"],
-                   ["W m2 s2", "D m1 c", "D s1-"]],
+    dict(sections=[["D m3-", "W m2-", "D m1-"], ["W m2 s1", "D m1 s1-", "W s1-"], ["D m2-", "W m2-", "D m1-"],
+                   ["W m2 s1", "D m1 c", "D s1-"]],
          bags=3, wall="#eadbc9", slab="#cdbfae", roof="#a8a2a1", ground="#7eb06a"),
-    dict(sections=[["D m3", "W m2", "D m1-"], ["W m3- s1", "D m2- s1", "W s1-"], ["D m3-", "W m2-", "D m1-"],
+    dict(sections=[["D m3-", "W m2-", "D m1-"], ["W m2 s1", "D m2- s1", "W s1-"], ["D m3-", "W m1", "D m1-"],
                    ["W m2 s2", "D m1 s1 c", "W s1"]],
          bags=3, wall="#ded0bf", slab="#c3b5a4", roof="#9d9aa6", ground="#85b269"),
-    dict(sections=[["W m3", "D m2", "W m1-"], ["D m3- s1", "W m2- s1", "D s1-"], ["W m3", "D m2", "W m1-"],
-                   ["D m2 s2", "W m1 s1", "D s1"], ["W m3-", "D m2- c", "W m1-"]],
+    dict(sections=[["W m3-", "D m2-", "W m1-"], ["D m3- s1", "W m2- s1", "D s1-"], ["W m2 s1", "D m2-", "W m1-"],
+                   ["D m2 s1", "W m1 s1", "D s1"], ["W m2", "D m2- c", "W m1-"]],
          bags=3, wall="#e3d6cf", slab="#c7b9b1", roof="#a09ba2", ground="#81ae70"),
-    dict(sections=[["D m3 s1", "W m2 s1", "D m1-"], ["W m3", "D m2", "W s1"], ["D m3 s1", "W m2- s1", "D m1-"],
-                   ["W m2 s1", "D m2", "W s1-"], ["D m3-", "W m2- c", "D s1"]],
+    dict(sections=[["D m3- s1", "W m2 s1", "D m1-"], ["W m3-", "D m2-", "W s1"], ["D m3- s1", "W m2- s1", "D m1-"],
+                   ["W m2 s1", "D m2-", "W s1-"], ["D m3-", "W m2- c", "D s1"]],
          bags=4, wall="#d6cfc1", slab="#bbb3a4", roof="#9599a1", ground="#87b46b"),
 ]
 
@@ -249,6 +250,10 @@ def tutorial(obj, index):
 def make(content, template, index, level, notes):
     floors = len(level["sections"][0])
     assert all(len(s) == floors for s in level["sections"]), "every section has the same floors"
+    # The last section is entered by doors only: in the bot's runs a window
+    # there was often left standing with its room's enemies alive behind it,
+    # and the fight stalled.
+    level = dict(level, sections=level["sections"][:-1] + [["D" + f[1:] for f in level["sections"][-1]]])
     # A rescue ends the fight: the hostage camera comes as soon as no floor is
     # fighting, and a level not yet won then starts again. Citizens wait in
     # the last section, where the fight ends anyway.
