@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -966,25 +969,37 @@ bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const bt
   }
 }
 
+// Bullet's Intersect as one compare of each corner, without its chain of
+// branches (a NaN bound meets nothing either way).
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE__)
+  const __m128 below = _mm_cmple_ps(_mm_loadu_ps(a.Mins()), _mm_loadu_ps(b.Maxs()));
+  const __m128 above = _mm_cmple_ps(_mm_loadu_ps(b.Mins()), _mm_loadu_ps(a.Maxs()));
+  return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+#else
+  return Intersect(a, b);
+#endif
+}
+
 // The objects whose broadphase bounds meet [lo, hi]: the same walk of both
-// trees as Bullet's aabbTest, without a virtual call per object.
+// trees as Bullet's aabbTest, without a virtual call per object. Children are
+// tested before they are pushed, so most misses never reach the stack.
 void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
                      std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
   const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   for (const btDbvt& tree : broadphase.m_sets) {
-    if (!tree.m_root) continue;
+    if (!tree.m_root || !Meets(tree.m_root->volume, bounds)) continue;
     stack.clear();
     stack.push_back(tree.m_root);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
-      if (!Intersect(node->volume, bounds)) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
+      if (node->isleaf()) {
         out.push_back(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
+        continue;
       }
+      if (Meets(node->childs[0]->volume, bounds)) stack.push_back(node->childs[0]);
+      if (Meets(node->childs[1]->volume, bounds)) stack.push_back(node->childs[1]);
     }
   }
 }
@@ -1020,7 +1035,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     for (unsigned bits = wanted; bits; bits &= bits - 1) {
       for (const btCollisionObject* o : byLayer_[__builtin_ctz(bits)]) {
         const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-        if (h && h->leaf && Intersect(h->leaf->volume, bounds)) nearby.push_back(o);
+        if (h && h->leaf && Meets(h->leaf->volume, bounds)) nearby.push_back(o);
       }
     }
   } else {
