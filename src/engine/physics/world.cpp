@@ -4,6 +4,7 @@
 #include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -45,6 +46,21 @@ void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   const Transform& t = c.transform();
   q = t.rotation();
   p = t.position() + q * (c.center() * t.lossyScale());
+}
+
+static_assert(sizeof(btScalar) == sizeof(float), "poses are kept as floats");
+void KeepBits(const btTransform& t, PoseBits& into) {
+  std::memcpy(into.v, &t.getOrigin()[0], 3 * sizeof(float));
+  for (int r = 0; r < 3; ++r) std::memcpy(into.v + 3 + 3 * r, &t.getBasis()[r][0], 3 * sizeof(float));
+  into.kept = true;
+  for (float x : into.v)
+    if (x != x) into.kept = false;
+}
+bool SameBits(const btTransform& t, const PoseBits& kept) {
+  if (!kept.kept || std::memcmp(kept.v, &t.getOrigin()[0], 3 * sizeof(float)) != 0) return false;
+  for (int r = 0; r < 3; ++r)
+    if (std::memcmp(kept.v + 3 + 3 * r, &t.getBasis()[r][0], 3 * sizeof(float)) != 0) return false;
+  return true;
 }
 
 }  // namespace
@@ -98,7 +114,12 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::For(Engine& engine) {
   });
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return For(Engine::Current()).get(); }
+PhysicsWorld* PhysicsWorld::Current() {
+  // Every query asks: no count is taken once the world exists.
+  Engine& engine = Engine::Current();
+  if (PhysicsWorld* w = engine.findCtxPtr<PhysicsWorld>()) return w;
+  return For(engine).get();
+}
 
 // ---- registration -----------------------------------------------------------
 
@@ -519,23 +540,46 @@ void PhysicsWorld::PullPoses() {
   // parent moved it, so a resting child under a moving parent is written too
   // and stays where Bullet has it.
   pull_.clear();
+  constexpr int kCounted = 16;  // deeper bodies than this are sorted the slow way
+  std::size_t perDepth[kCounted + 1] = {};
+  int deepest = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
     int depth = 0;
     for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
     pull_.push_back({depth, b});
+    deepest = std::max(deepest, depth);
+    ++perDepth[std::min(depth, kCounted)];
   }
-  std::stable_sort(pull_.begin(), pull_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  if (deepest > kCounted) {
+    std::stable_sort(pull_.begin(), pull_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  } else if (deepest > 0) {
+    // Stable by depth, as a sort would leave them: one count per depth.
+    std::size_t at = 0;
+    for (int d = 0; d <= deepest; ++d) {
+      const std::size_t n = perDepth[d];
+      perDepth[d] = at;
+      at += n;
+    }
+    pullSorted_.resize(pull_.size());
+    for (const auto& e : pull_) pullSorted_[perDepth[e.first]++] = e;
+    pull_.swap(pullSorted_);
+  }
   for (auto& [depth, b] : pull_) {
     const btTransform& pose = b->body_->getWorldTransform();
     Transform& t = b->transform();
     // Neither Bullet, the game nor a parent written above moved it since the
     // last write (a body at rest): its object is where Bullet has it.
-    if (t.poseVersion() == b->pulledPose_ && FromBt(pose.getOrigin()) == b->pulledPos_ &&
-        FromBt(pose.getRotation()) == b->pulledRot_)
-      continue;
+    if (t.poseVersion() == b->pulledPose_) {
+      if (SameBits(pose, b->pulledBits_)) continue;
+      if (FromBt(pose.getOrigin()) == b->pulledPos_ && FromBt(pose.getRotation()) == b->pulledRot_) {
+        KeepBits(pose, b->pulledBits_);
+        continue;
+      }
+    }
     b->pulledPos_ = FromBt(pose.getOrigin());
     b->pulledRot_ = FromBt(pose.getRotation());
+    KeepBits(pose, b->pulledBits_);
     t.position(b->pulledPos_);
     t.rotation(b->pulledRot_);
   }
@@ -628,12 +672,17 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
     const btTransform& pose = b->body_->getWorldTransform();
-    const Vector3 p = FromBt(pose.getOrigin());
-    const Quaternion q = FromBt(pose.getRotation());
-    b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
+    if (SameBits(pose, b->passBits_)) {
+      b->movedThisPass_ = b->shapeMoved_;
+    } else {
+      const Vector3 p = FromBt(pose.getOrigin());
+      const Quaternion q = FromBt(pose.getRotation());
+      b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
+      b->passPos_ = p;
+      b->passRot_ = q;
+      KeepBits(pose, b->passBits_);
+    }
     b->shapeMoved_ = false;
-    b->passPos_ = p;
-    b->passRot_ = q;
     if (b->colliders_.empty()) continue;
     if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
       bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});

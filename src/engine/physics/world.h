@@ -155,7 +155,7 @@ class PhysicsWorld {
   Contacts contacts_;
   Contacts now_;  // scratch of DeliverTriggers
   std::vector<Collider*> leaving_;
-  std::vector<std::pair<int, Rigidbody*>> pull_;
+  std::vector<std::pair<int, Rigidbody*>> pull_, pullSorted_;  // scratch of PullPoses
   int matrixSeen_ = 0;
 };
 
