@@ -698,32 +698,43 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
     }
   // A trigger's last test stands while nothing joined, left or changed, it
   // did not move, nothing that moved reaches it and nothing it touched moved.
-  auto unchanged = [&](const Collider& t) {
+  // The trigger's bounds are read once, and only when a test needs them.
+  struct TriggerBounds {
+    const Collider& t;
+    bool read = false;
+    btVector3 lo, hi;
+    void Read() {
+      if (read) return;
+      t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+      read = true;
+    }
+  };
+  auto unchanged = [&](TriggerBounds& b) {
+    const Collider& t = b.t;
     if (t.touchingEpoch_ != epoch_ || t.movedPass_ == pass_) return false;
     if (t.attached_ && t.attached_->movedThisPass_) return false;
-    btVector3 lo, hi;
-    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
-    for (const Bounds& m : movedBounds_)
-      if (TestAabbAgainstAabb2(lo, hi, m.lo, m.hi)) return false;
     for (const Collider* o : t.touching_)
       if (o->movedPass_ == pass_ || (o->attached_ && o->attached_->movedThisPass_)) return false;
+    b.Read();
+    for (const Bounds& m : movedBounds_)
+      if (TestAabbAgainstAabb2(b.lo, b.hi, m.lo, m.hi)) return false;
     return true;
   };
   std::sort(bodyBounds_.begin(), bodyBounds_.end(),
             [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
-  auto nearBody = [&](const Collider& t) {
-    btVector3 lo, hi;
-    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+  auto nearBody = [&](TriggerBounds& b) {
+    b.Read();
     // Only bounds starting within the widest body of lo.x can reach it.
-    auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widest,
-                               [](const Bounds& b, btScalar x) { return b.lo.x() < x; });
-    for (; it != bodyBounds_.end() && it->lo.x() <= hi.x(); ++it)
-      if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi)) return true;
+    auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), b.lo.x() - widest,
+                               [](const Bounds& x, btScalar v) { return x.lo.x() < v; });
+    for (; it != bodyBounds_.end() && it->lo.x() <= b.hi.x(); ++it)
+      if (TestAabbAgainstAabb2(b.lo, b.hi, it->lo, it->hi)) return true;
     return false;
   };
   for (Collider* t : triggers_) {
-    if (!t->attached_ && !nearBody(*t)) continue;
-    if (!unchanged(*t)) {
+    TriggerBounds bounds{*t};
+    if (!t->attached_ && !nearBody(bounds)) continue;
+    if (!unchanged(bounds)) {
       if (!TouchingTrigger(*t, t->touching_)) {
         ContactCollector cb(t->standalone_.get());
         world_->contactTest(t->standalone_.get(), cb);
