@@ -429,6 +429,10 @@ class HingeJoint : public Joint {
   JointSpring appliedSpring_;
   JointLimits appliedLimits_;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
+  // The constraint's angles from the bodies' poses, read again only when a
+  // body moved or someone else read them from other poses since.
+  void ReadAngles();
+  PoseBits readA_, readB_, readFrameA_, readFrameB_;
 };
 
 // Pulls the anchors together like a spring once their distance leaves

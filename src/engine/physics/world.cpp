@@ -48,21 +48,6 @@ void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   p = t.position() + q * (c.center() * t.lossyScale());
 }
 
-static_assert(sizeof(btScalar) == sizeof(float), "poses are kept as floats");
-void KeepBits(const btTransform& t, PoseBits& into) {
-  std::memcpy(into.v, &t.getOrigin()[0], 3 * sizeof(float));
-  for (int r = 0; r < 3; ++r) std::memcpy(into.v + 3 + 3 * r, &t.getBasis()[r][0], 3 * sizeof(float));
-  into.kept = true;
-  for (float x : into.v)
-    if (x != x) into.kept = false;
-}
-bool SameBits(const btTransform& t, const PoseBits& kept) {
-  if (!kept.kept || std::memcmp(kept.v, &t.getOrigin()[0], 3 * sizeof(float)) != 0) return false;
-  for (int r = 0; r < 3; ++r)
-    if (std::memcmp(kept.v + 3 + 3 * r, &t.getBasis()[r][0], 3 * sizeof(float)) != 0) return false;
-  return true;
-}
-
 }  // namespace
 
 bool PhysicsWorld::LayersCollide(int a, int b) {
