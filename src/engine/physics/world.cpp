@@ -1051,8 +1051,9 @@ void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, co
 
 }  // namespace
 
-std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers) {
+void PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers, std::vector<Collider*>& out) {
   Sync(false);
+  out.clear();
   btVector3 lo, hi;
   if (q.sphere) {
     lo = q.center - btVector3(q.radius, q.radius, q.radius);
@@ -1089,7 +1090,6 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     CollectInBounds(*broadphase_, lo, hi, walk, nearby);
     walk_.swap(walk);
   }
-  std::vector<Collider*> out;
   for (const btCollisionObject* o : nearby) {
     if (o->getUserIndex() == kTagCollider) {
       auto* c = static_cast<Collider*>(o->getUserPointer());
@@ -1108,7 +1108,6 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
   nearby_.swap(nearby);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
 }
 
 void PhysicsWorld::LayerListsCurrent() {
@@ -1138,7 +1137,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   q.sphere = true;
   q.center = ToBt(center);
   q.radius = std::abs(radius);
-  return Overlap(q, mask, triggers);
+  std::vector<Collider*> out;
+  Overlap(q, mask, triggers, out);
+  return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& half, const Quaternion& rot,
@@ -1148,7 +1149,9 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vec
   q.center = ToBt(center);
   q.basis = btMatrix3x3(ToBt(glm::normalize(rot)));
   q.half = ToBt(glm::abs(half));
-  return Overlap(q, mask, triggers);
+  std::vector<Collider*> out;
+  Overlap(q, mask, triggers, out);
+  return out;
 }
 
 namespace {
@@ -1272,7 +1275,7 @@ bool PhysicsWorld::TouchingTrigger(Collider& t, std::vector<Collider*>& out) {
   } else {
     return false;
   }
-  out = Overlap(q, -1, true);
+  Overlap(q, -1, true, out);  // in place: the trigger's list keeps its room
   return true;
 }
 

@@ -143,7 +143,8 @@ class PhysicsWorld {
   static unsigned ReceiverHooks(Collider& c);
   std::uint64_t contactsChanged_ = 0;  // bumped whenever contacts_ loses or gains pairs
   void DeliverExitsOf(Collider& c);
-  std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
+  // Into `out` (emptied first), sorted by registration.
+  void Overlap(const QueryVolume& q, int mask, bool triggers, std::vector<Collider*>& out);
   // The Bullet objects holding a collider of each layer, made again when
   // anything joins, leaves or changes layer.
   void LayerListsCurrent();
