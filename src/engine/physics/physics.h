@@ -204,7 +204,7 @@ class CapsuleCollider : public Collider {
 };
 
 // A Bullet pose bit for bit (origin, then the basis by rows): the same bits
-// read the same, so a body that did not move skips the reading. Never kept
+// read the same, so what did not move skips reading it again. Never kept
 // with a NaN in it, which never reads equal.
 struct PoseBits {
   float v[12];
