@@ -111,7 +111,9 @@ void Engine::ResumeRoutines() {
   const std::size_t n = routines_.size();
   const long long frame = frameCount;
   for (std::size_t i = 0; i < n; ++i) {
-    std::shared_ptr<RoutineState> s = routines_[i];
+    // Held by the list until the compaction below, whatever a resumed
+    // routine starts (the list may grow and move, its states do not).
+    RoutineState* s = routines_[i].get();
     if (s->done || s->stopped || s->suspendedFrame >= frame) continue;
     if (!s->ownerLife->alive) {
       s->stopped = true;

@@ -203,6 +203,14 @@ class CapsuleCollider : public Collider {
   int direction_ = 1;
 };
 
+// A Bullet pose bit for bit (origin, then the basis by rows): the same bits
+// read the same, so what did not move skips reading it again. Never kept
+// with a NaN in it, which never reads equal.
+struct PoseBits {
+  float v[12];
+  bool kept = false;
+};
+
 class Rigidbody : public BuiltinBehaviour {
  public:
   Rigidbody();
@@ -292,6 +300,8 @@ class Rigidbody : public BuiltinBehaviour {
   // The pose at the last trigger pass, and whether it moved since.
   Vector3 passPos_{};
   Quaternion passRot_{0, 0, 0, 0};
+  // Bullet's poses the pulled and pass values above were read from.
+  PoseBits pulledBits_, passBits_;
   bool shapeMoved_ = true;
   bool movedThisPass_ = true;
   int addedLayer_ = 0;
@@ -419,6 +429,10 @@ class HingeJoint : public Joint {
   JointSpring appliedSpring_;
   JointLimits appliedLimits_;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
+  // The constraint's angles from the bodies' poses, read again only when a
+  // body moved or someone else read them from other poses since.
+  void ReadAngles();
+  PoseBits readA_, readB_, readFrameA_, readFrameB_;
 };
 
 // Pulls the anchors together like a spring once their distance leaves
