@@ -36,7 +36,11 @@ Collider::~Collider() {
 void Collider::ShapeChanged() {
   // A layer change reaches the world's query lists at once, also between
   // two queries of a frame.
-  if (world_ && gameObject_ && listedLayer_ != gameObject_->layer()) world_->byLayerDirty_ = true;
+  // Triggers test again too: their lists keep only the layers they meet.
+  if (world_ && gameObject_ && listedLayer_ != gameObject_->layer()) {
+    world_->byLayerDirty_ = true;
+    ++world_->epoch_;
+  }
   // Only a collider the world holds is queued; one that joins later is
   // looked at whole when it joins.
   if (!queued_ && world_ && watch_.watched()) world_->Queue(*this);

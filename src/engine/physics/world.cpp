@@ -1275,7 +1275,15 @@ bool PhysicsWorld::TouchingTrigger(Collider& t, std::vector<Collider*>& out) {
   } else {
     return false;
   }
-  Overlap(q, -1, true, out);  // in place: the trigger's list keeps its room
+  // Only layers the trigger's own collides with can make a pair of it.
+  int mask = -1;
+  if (const int layer = t.owner().layer(); layer >= 0 && layer < 32) {
+    unsigned bits = 0;
+    for (int o = 0; o < 32; ++o)
+      if (!ignore_[layer][o]) bits |= 1u << o;
+    mask = static_cast<int>(bits);
+  }
+  Overlap(q, mask, true, out);  // in place: the trigger's list keeps its room
   return true;
 }
 

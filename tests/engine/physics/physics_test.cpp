@@ -904,6 +904,57 @@ TEST_F(PhysicsTest, StaticCollidersSeeEveryChangeAfterJoining) {
   Physics::IgnoreLayerCollision(kLoose, 0, false);
 }
 
+// Nothing moves while layers change: a trigger and what lies in it begin or
+// end their contact by the layer change alone, whichever of the three changed.
+TEST_F(PhysicsTest, TriggersFollowLayerChangesOfStillColliders) {
+  constexpr int kLoose = 9;  // a layer that ignores the default one
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& zone, GameObject& unit, GameObject& part)> change;
+    std::vector<std::string> seen;  // the zone's first events after the change
+  };
+  const Case cases[] = {
+      {"nothing", [](GameObject&, GameObject&, GameObject&) {}, {}},
+      {"the body's part meets", [](GameObject&, GameObject&, GameObject& p) { p.layer(0); }, {"Zone:Enter:Part"}},
+      {"the body meets", [](GameObject&, GameObject& u, GameObject&) { u.layer(0); }, {"Zone:Enter:Unit"}},
+      {"the zone meets", [](GameObject& z, GameObject&, GameObject&) { z.layer(kLoose); },
+       {"Zone:Enter:Unit", "Zone:Enter:Part"}},
+  };
+  Physics::IgnoreLayerCollision(kLoose, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject *zone = nullptr, *unit = nullptr, *part = nullptr;
+    Load([&](Scene&) {
+      zone = Box("Zone", {0, 0, 0}, Vector3(4), false, false, true);
+      zone->AddComponent<TriggerLog>();
+      unit = Box("Unit", {0, 0, 0}, Vector3(0.5f), true, true);
+      unit->layer(kLoose);
+      part = Box("Part", {0.8f, 0, 0}, Vector3(0.5f));
+      part->transform().SetParent(&unit->transform());
+      part->layer(kLoose);
+    });
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+    c.change(*zone, *unit, *part);
+    Frames(2);
+    std::vector<std::string> seen;
+    for (const std::string& e : Take())
+      if (e.find(":Stay:") == std::string::npos) seen.push_back(e);
+    EXPECT_EQ(seen, c.seen);
+    // And back: the contact ends by the layer change too.
+    if (c.seen.empty()) continue;
+    for (GameObject* g : {zone, unit, part}) g->layer(g == zone ? 0 : kLoose);
+    Frames(2);
+    seen.clear();
+    for (const std::string& e : Take())
+      if (e.find(":Stay:") == std::string::npos) seen.push_back(e);
+    std::vector<std::string> ended;
+    for (const std::string& e : c.seen) ended.push_back("Zone:Exit:" + e.substr(e.rfind(':') + 1));
+    EXPECT_EQ(seen, ended);
+  }
+  Physics::IgnoreLayerCollision(kLoose, 0, false);
+}
+
 // A body that falls asleep in the step it last moved still hands that last
 // pose to its object, and an object at rest keeps it.
 TEST_F(PhysicsTest, ABodyThatFallsAsleepLeavesItsObjectWhereItLies) {
