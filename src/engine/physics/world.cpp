@@ -72,6 +72,9 @@ PhysicsWorld::PhysicsWorld() {
   // any depth is resolved apart from the velocities, so nobody is flung.
   world_->getSolverInfo().m_splitImpulse = 1;
   world_->getSolverInfo().m_splitImpulsePenetrationThreshold = -1e30f;
+  // Fighters' joints and contacts settle in fewer passes than Bullet's ten;
+  // the solver is the largest share of a fight's step.
+  world_->getSolverInfo().m_numIterations = 7;
   matrixSeen_ = matrixGeneration;
 }
 
