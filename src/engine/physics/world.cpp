@@ -4,6 +4,7 @@
 #include <LinearMath/btAabbUtil2.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/layers.h"
@@ -44,7 +45,73 @@ void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   p = t.position() + q * (c.center() * t.lossyScale());
 }
 
+// A body's motion state that counts the writes of its pose, and keeps what
+// the last velocity step of a kinematic body saw and gave.
+struct BodyMotion final : btDefaultMotionState {
+  using btDefaultMotionState::btDefaultMotionState;
+  void setWorldTransform(const btTransform& t) override {
+    ++writes;
+    btDefaultMotionState::setWorldTransform(t);
+  }
+  std::uint64_t writes = 0;
+  // The last step began and ended on one pose, with no write since.
+  bool still = false;
+  std::uint64_t seenWrites = 0;
+  btScalar seenDt = 0;
+  btTransform seenPose;
+  btVector3 seenVelocity[4];
+};
+
+// Bit for bit: the same bits in give the same bits out.
+bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool Same(const btTransform& a, const btTransform& b) {
+  return Same(a.getOrigin(), b.getOrigin()) && Same(a.getBasis()[0], b.getBasis()[0]) &&
+         Same(a.getBasis()[1], b.getBasis()[1]) && Same(a.getBasis()[2], b.getBasis()[2]);
+}
+void Velocities(const btRigidBody& b, btVector3 (&out)[4]) {
+  out[0] = b.getLinearVelocity();
+  out[1] = b.getAngularVelocity();
+  out[2] = b.getInterpolationLinearVelocity();
+  out[3] = b.getInterpolationAngularVelocity();
+}
+
 }  // namespace
+
+class PhysicsWorld::Dynamics final : public btDiscreteDynamicsWorld {
+ public:
+  Dynamics(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+           btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+  void saveKinematicState(btScalar dt) override { owner_.SaveKinematicState(dt); }
+
+ private:
+  PhysicsWorld& owner_;
+};
+
+void PhysicsWorld::SaveKinematicState(btScalar dt) {
+  // Bullet turns each kinematic body's move since the last step into its
+  // speed. A body that stood still for a whole step and was not written
+  // since would get the very result it holds: it is left as it is.
+  for (Rigidbody* r : bodies_) {
+    if (!r->inWorld_) continue;
+    btRigidBody& body = *r->body_;
+    if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
+    auto& m = static_cast<BodyMotion&>(*r->motion_);
+    btVector3 v[4];
+    Velocities(body, v);
+    if (m.still && m.seenWrites == m.writes && m.seenDt == dt && Same(body.getWorldTransform(), m.seenPose) &&
+        Same(body.getInterpolationWorldTransform(), m.seenPose) && Same(v[0], m.seenVelocity[0]) &&
+        Same(v[1], m.seenVelocity[1]) && Same(v[2], m.seenVelocity[2]) && Same(v[3], m.seenVelocity[3]))
+      continue;
+    const btTransform from = body.getInterpolationWorldTransform();
+    body.saveKinematicState(dt);
+    m.seenPose = body.getWorldTransform();
+    m.still = Same(from, m.seenPose);
+    m.seenWrites = m.writes;
+    m.seenDt = dt;
+    Velocities(body, m.seenVelocity);
+  }
+}
 
 bool PhysicsWorld::LayersCollide(int a, int b) {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
@@ -56,8 +123,7 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ = std::make_unique<Dynamics>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   filter_ = std::make_unique<PairFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity));
@@ -349,7 +415,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   if (!b.body_) {
     b.compound_ = std::make_unique<btCompoundShape>(false);
     b.empty_ = std::make_unique<btEmptyShape>();
-    b.motion_ = std::make_unique<btDefaultMotionState>(Pose(pos, rot));
+    b.motion_ = std::make_unique<BodyMotion>(Pose(pos, rot));
     btRigidBody::btRigidBodyConstructionInfo info(b.mass_, b.motion_.get(), b.empty_.get());
     b.body_ = std::make_unique<btRigidBody>(info);
     b.body_->setUserPointer(&b);

@@ -104,6 +104,10 @@ class PhysicsWorld {
   void SyncColliderShape(Collider& c);
   void PushPoses();
   void PullPoses();
+  // Bullet's world, with the per-step work of bodies that did not move cut
+  // short where the result is known.
+  class Dynamics;
+  void SaveKinematicState(btScalar dt);
   void PushStandalone();
   void DropPairsOf(Collider& c);
   bool Alive(const Collider* c) const;

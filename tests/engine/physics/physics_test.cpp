@@ -353,6 +353,45 @@ TEST_F(PhysicsTest, KinematicSwitchKeepsPosition) {
   EXPECT_EQ(rb->velocity(), Vector3(0));
 }
 
+// A kinematic body's speed is its move over the last step, also after it
+// stood still for a while and when it starts again.
+TEST_F(PhysicsTest, KinematicSpeedFollowsItsMovesThroughRest) {
+  GameObject* go = nullptr;
+  Load([&](Scene&) { go = Box("Pusher", {0, 0, 0}, Vector3(1), true, true); });
+  auto* rb = go->GetComponent<Rigidbody>();
+  constexpr float kStep = 0.02f;  // one fixed step per frame
+  Frames(3, kStep);
+  struct Phase {
+    Vector3 move;
+    float turn;  // radians about y per step
+    int steps;
+    Vector3 speed;
+    Vector3 spin;
+  };
+  const Phase phases[] = {
+      {{0.1f, 0, 0}, 0, 4, {5, 0, 0}, {0, 0, 0}},
+      {{0, 0, 0}, 0, 6, {0, 0, 0}, {0, 0, 0}},
+      {{0, 0, -0.2f}, 0, 3, {0, 0, -10}, {0, 0, 0}},
+      {{0, 0, 0}, 0.1f, 3, {0, 0, 0}, {0, 5, 0}},
+      {{0, 0, 0}, 0, 5, {0, 0, 0}, {0, 0, 0}},
+      {{0.05f, 0, 0}, 0, 1, {2.5f, 0, 0}, {0, 0, 0}},
+  };
+  int n = 0;
+  for (const Phase& p : phases) {
+    for (int i = 0; i < p.steps; ++i) {
+      go->transform().position(go->transform().position() + p.move);
+      go->transform().rotation(glm::angleAxis(p.turn, Vector3(0, 1, 0)) * go->transform().rotation());
+      Frames(1, kStep);
+      const Vector3 v = rb->velocity(), w = rb->angularVelocity();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(v[k], p.speed[k], 1e-2f) << "phase " << n << " step " << i << " axis " << k;
+        EXPECT_NEAR(w[k], p.spin[k], 1e-2f) << "phase " << n << " step " << i << " axis " << k;
+      }
+    }
+    ++n;
+  }
+}
+
 TEST_F(PhysicsTest, VelocityChangeImpulseAndSpeedCap) {
   Rigidbody* rb = nullptr;
   Load([&](Scene&) {
