@@ -571,6 +571,7 @@ void PhysicsWorld::PushStandalone() {
     c->lastPos_ = p;
     c->lastRot_ = q;
     c->movedPass_ = pass_;
+    if (!c->attached_) stripDirty_ = true;
     if (!c->isTrigger_) ++epoch_;  // a static collider moved: every trigger tests again
     c->standalone_->setWorldTransform(Pose(p, q));
     world_->updateSingleAabb(c->standalone_.get());
@@ -1032,29 +1033,6 @@ bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const bt
   }
 }
 
-// The objects whose broadphase bounds meet [lo, hi]: the same walk of both
-// trees as Bullet's aabbTest, without a virtual call per object.
-void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
-                     std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
-  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-  for (const btDbvt& tree : broadphase.m_sets) {
-    if (!tree.m_root) continue;
-    stack.clear();
-    stack.push_back(tree.m_root);
-    while (!stack.empty()) {
-      const btDbvtNode* node = stack.back();
-      stack.pop_back();
-      if (!Intersect(node->volume, bounds)) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
-        out.push_back(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
-      }
-    }
-  }
-}
-
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers) {
@@ -1090,10 +1068,8 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
       }
     }
   } else {
-    std::vector<const btDbvtNode*> walk;
-    walk.swap(walk_);
-    CollectInBounds(*broadphase_, lo, hi, walk, nearby);
-    walk_.swap(walk);
+    if (stripDirty_) MakeStrip();
+    StripCandidates(wanted, lo, hi, nearby);
   }
   std::vector<Collider*> out;
   for (const btCollisionObject* o : nearby) {
@@ -1137,6 +1113,93 @@ void PhysicsWorld::LayerListsCurrent() {
   }
   byLayerEpoch_ = epoch_;
   byLayerDirty_ = false;
+  stripDirty_ = true;
+}
+
+void PhysicsWorld::MakeStrip() {
+  stripDirty_ = false;
+  for (auto& v : movers_) v.clear();
+  strip_.clear();
+  stripAt_.clear();
+  stripWide_.clear();
+  std::vector<StripEntry> all;
+  btScalar x0 = 0, x1 = 0;
+  for (int layer = 0; layer < 32; ++layer)
+    for (const btCollisionObject* o : byLayer_[layer]) {
+      const Collider* c = o->getUserIndex() == kTagCollider ? static_cast<const Collider*>(o->getUserPointer()) : nullptr;
+      if (!c || c->attached_) {
+        movers_[layer].push_back(o);
+        continue;
+      }
+      const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+      if (!h || !h->leaf) continue;  // reached by no walk of the trees either
+      const btScalar lo = h->leaf->volume.Mins().x(), hi = h->leaf->volume.Maxs().x();
+      if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        stripWide_.push_back({o, lo, hi, 1u << layer});
+        continue;
+      }
+      x0 = all.empty() ? lo : std::min(x0, lo);
+      x1 = all.empty() ? hi : std::max(x1, hi);
+      all.push_back({o, lo, hi, 1u << layer});
+    }
+  constexpr int kBuckets = 256;
+  constexpr int kWideBuckets = 16;
+  stripX0_ = x0;
+  stripWidth_ = std::max<btScalar>((x1 - x0) / kBuckets, 1);
+  const int n = static_cast<int>((x1 - x0) / stripWidth_) + 1;
+  auto bucket = [&](btScalar x) { return std::clamp(static_cast<int>((x - x0) / stripWidth_), 0, n - 1); };
+  std::vector<std::uint32_t> count(static_cast<std::size_t>(n) + 1, 0);
+  for (auto it = all.begin(); it != all.end();) {
+    if (bucket(it->hi) - bucket(it->lo) >= kWideBuckets) {
+      stripWide_.push_back(*it);
+      it = all.erase(it);
+      continue;
+    }
+    for (int b = bucket(it->lo); b <= bucket(it->hi); ++b) ++count[static_cast<std::size_t>(b) + 1];
+    ++it;
+  }
+  for (int b = 0; b < n; ++b) count[static_cast<std::size_t>(b) + 1] += count[static_cast<std::size_t>(b)];
+  stripAt_ = count;
+  strip_.resize(count.back());
+  for (const StripEntry& e : all)
+    for (int b = bucket(e.lo); b <= bucket(e.hi); ++b) strip_[count[static_cast<std::size_t>(b)]++] = e;
+}
+
+void PhysicsWorld::StripCandidates(unsigned wanted, const btVector3& lo, const btVector3& hi,
+                                   std::vector<const btCollisionObject*>& out) const {
+  // Exactly the objects whose leaf in the broadphase's trees meets the
+  // bounds, as a walk of the trees would find them: a listed interval holds
+  // the leaf's (a leaf only grows through a move, which lists again).
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  auto meets = [&](const btCollisionObject* o) {
+    const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    return h && h->leaf && Intersect(h->leaf->volume, bounds);
+  };
+  for (unsigned bits = wanted; bits; bits &= bits - 1)
+    for (const btCollisionObject* o : movers_[__builtin_ctz(bits)])
+      if (meets(o)) out.push_back(o);
+  for (const StripEntry& e : stripWide_)
+    if ((e.layers & wanted) && meets(e.o)) out.push_back(e.o);
+  if (strip_.empty()) return;
+  const int n = static_cast<int>(stripAt_.size()) - 1;
+  const btScalar qlo = lo.x(), qhi = hi.x();
+  if (!(qlo <= qhi)) {  // not a number: every bucket
+    for (std::size_t i = 0; i < strip_.size(); ++i)
+      if ((strip_[i].layers & wanted) && meets(strip_[i].o)) out.push_back(strip_[i].o);
+    return;
+  }
+  auto bucket = [&](btScalar x) {
+    const btScalar f = std::clamp<btScalar>((x - stripX0_) / stripWidth_, 0, static_cast<btScalar>(n - 1));
+    return static_cast<int>(f);
+  };
+  const int b1 = bucket(qhi);
+  for (int b = bucket(qlo); b <= b1; ++b)
+    for (std::uint32_t i = stripAt_[static_cast<std::size_t>(b)]; i < stripAt_[static_cast<std::size_t>(b) + 1]; ++i) {
+      const StripEntry& e = strip_[i];
+      if (!(e.layers & wanted) || e.hi < qlo || e.lo > qhi) continue;
+      if (bucket(std::max(e.lo, qlo)) != b) continue;  // the bucket where the two first meet reports it
+      if (meets(e.o)) out.push_back(e.o);
+    }
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {

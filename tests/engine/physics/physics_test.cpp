@@ -712,6 +712,108 @@ TEST_F(PhysicsTest, BodyBelowAMovingBodyKeepsItsOwnPose) {
   EXPECT_NEAR(child->transform().position().x, 3, 0.05f);
 }
 
+// A long street of colliders, as a level of many buildings holds: queries
+// find exactly what their volume meets, also the long ground under all, a
+// trigger riding on a moving body and colliders the game moved since.
+TEST_F(PhysicsTest, QueriesAlongALongStreetFindWhatTheyMeet) {
+  struct Placed {
+    GameObject* go;
+    Vector3 half;
+  };
+  std::vector<Placed> placed;
+  GameObject* cart = nullptr;
+  Load([&](Scene&) {
+    placed.push_back({Box("Ground", {150, -1, 0}, Vector3(320, 1, 8)), Vector3(160, 0.5f, 4)});
+    unsigned seed = 7;
+    auto next = [&seed](float lo, float hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int i = 0; i < 80; ++i) {
+      const Vector3 size(next(0.2f, 6), next(0.2f, 3), next(0.2f, 2));
+      const bool trigger = i % 7 == 3;
+      GameObject* go = Box(Numbered("Wall", i), {next(0, 300), next(0, 4), next(-3, 3)}, size, false, false, trigger);
+      placed.push_back({go, size * 0.5f});
+    }
+    cart = Box("Cart", {20, 1, 0}, Vector3(1), true, true);
+    placed.push_back({cart, Vector3(0.5f)});
+    GameObject* zone = Box("Cart zone", {20, 2.5f, 0}, Vector3(1), false, false, true);
+    zone->transform().SetParent(&cart->transform());
+    placed.push_back({zone, Vector3(0.5f)});
+  });
+  Frames(3);
+  auto expected = [&](const Vector3& at, float radius) {
+    std::vector<std::string> out;
+    for (const Placed& p : placed) {
+      const Vector3 c = p.go->transform().position();
+      const Vector3 d = glm::max(glm::abs(at - c) - p.half, Vector3(0));
+      if (glm::length(d) <= radius) out.push_back(p.go->name());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // Far from every face, so the exact test and the sums here agree.
+  auto clear = [&](const Vector3& at, float radius) {
+    for (const Placed& p : placed) {
+      const Vector3 c = p.go->transform().position();
+      const Vector3 d = glm::max(glm::abs(at - c) - p.half, Vector3(0));
+      if (std::abs(glm::length(d) - radius) < 0.02f) return false;
+    }
+    return true;
+  };
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  auto check = [&](const char* when) {
+    unsigned seed = 11;
+    auto next = [&seed](float lo, float hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    int asked = 0, nonEmpty = 0;
+    for (int i = 0; i < 300; ++i) {
+      const Vector3 at(next(-20, 320), next(-2, 5), next(-4, 4));
+      const float radius = i % 10 == 0 ? next(5, 40) : next(0.1f, 3);
+      if (!clear(at, radius)) continue;
+      ++asked;
+      const auto want = expected(at, radius);
+      nonEmpty += want.size() > 1;
+      EXPECT_EQ(sorted(Names(Physics::OverlapSphere(at, radius, -1))), want)
+          << when << ": sphere at " << at.x << " " << at.y << " " << at.z << " r " << radius;
+    }
+    EXPECT_GT(asked, 200) << when;
+    EXPECT_GT(nonEmpty, 50) << when;
+  };
+  check("at rest");
+  // The game moves a trigger far along the street, then walls, and the cart
+  // with its zone: each is found where it went and no longer where it was.
+  struct Move {
+    std::size_t index;
+    Vector3 to;
+  };
+  const std::vector<std::vector<Move>> rounds = {
+      {{11, {-10, 2, 1}}},  // a trigger alone
+      {{5, {280, 1, 0}}, {4, {60, 3, 2}}, {placed.size() - 2, {150, 1, 0}}},
+  };
+  for (const auto& round : rounds) {
+    std::vector<std::pair<std::size_t, Vector3>> from;
+    for (const Move& m : round) from.push_back({m.index, placed[m.index].go->transform().position()});
+    if (round.back().index == placed.size() - 2) from.push_back({placed.size() - 1, placed.back().go->transform().position()});
+    for (const Move& m : round) placed[m.index].go->transform().position(m.to);
+    Frames(2);
+    for (const auto& [index, was] : from) {
+      const GameObject* go = placed[index].go;
+      SCOPED_TRACE(go->name());
+      const auto here = Names(Physics::OverlapSphere(go->transform().position(), 0.1f, -1));
+      EXPECT_NE(std::find(here.begin(), here.end(), go->name()), here.end());
+      const auto there = Names(Physics::OverlapSphere(was, 0.1f, -1));
+      EXPECT_EQ(std::find(there.begin(), there.end(), go->name()), there.end());
+    }
+  }
+  check("after the moves");
+}
+
 TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
   Load([&](Scene&) {
     GameObject* cap = GameObject::Create("Capsule");
