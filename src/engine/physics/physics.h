@@ -132,6 +132,10 @@ class Collider : public BuiltinBehaviour {
   unsigned receiverHooks_ = 0;
   std::uint64_t receiversSeen_ = ~std::uint64_t{0};
   const Rigidbody* receiversBody_ = nullptr;
+  // Those scripts, in the order they are told, also as of the removals
+  // counted in receiversGone_.
+  std::vector<MonoBehaviour*> receivers_;
+  std::uint64_t receiversGone_ = ~std::uint64_t{0};
   int listedLayer_ = -1000;  // the layer the world's query lists hold it under
 };
 
@@ -290,8 +294,7 @@ class Rigidbody : public BuiltinBehaviour {
   Vector3 pulledPos_{};
   Quaternion pulledRot_{0, 0, 0, 0};
   // The pose at the last trigger pass, and whether it moved since.
-  Vector3 passPos_{};
-  Quaternion passRot_{0, 0, 0, 0};
+  float passPose_[12]{};  // Bullet's pose: origin and basis rows
   bool shapeMoved_ = true;
   bool movedThisPass_ = true;
   int addedLayer_ = 0;

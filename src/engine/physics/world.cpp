@@ -691,13 +691,19 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   btScalar widest = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
+    // Compared as numbers, not bits: what moves also turns its rotation.
     const btTransform& pose = b->body_->getWorldTransform();
-    const Vector3 p = FromBt(pose.getOrigin());
-    const Quaternion q = FromBt(pose.getRotation());
-    b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
+    const btVector3* rows[4] = {&pose.getOrigin(), &pose.getBasis()[0], &pose.getBasis()[1], &pose.getBasis()[2]};
+    bool moved = b->shapeMoved_;
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 3; ++k) {
+        float& seen = b->passPose_[r * 3 + k];
+        const float now = rows[r]->m_floats[k];
+        if (!(now == seen)) moved = true;
+        seen = now;
+      }
+    b->movedThisPass_ = moved;
     b->shapeMoved_ = false;
-    b->passPos_ = p;
-    b->passRot_ = q;
     if (b->colliders_.empty()) continue;
     if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
       bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
@@ -705,19 +711,19 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       if (b->movedThisPass_) movedBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
     }
   }
-  for (Collider* t : triggers_)
-    if (t->movedPass_ == pass_) {
-      btVector3 lo, hi;
-      t->shape_->getAabb(t->standalone_->getWorldTransform(), lo, hi);
-      movedBounds_.push_back({lo, hi});
-    }
+  // Each trigger's bounds, once a pass.
+  triggerBounds_.resize(triggers_.size());
+  for (std::size_t i = 0; i < triggers_.size(); ++i) {
+    const Collider* t = triggers_[i];
+    Bounds& b = triggerBounds_[i];
+    t->shape_->getAabb(t->standalone_->getWorldTransform(), b.lo, b.hi);
+    if (t->movedPass_ == pass_) movedBounds_.push_back(b);
+  }
   // A trigger's last test stands while nothing joined, left or changed, it
   // did not move, nothing that moved reaches it and nothing it touched moved.
-  auto unchanged = [&](const Collider& t) {
+  auto unchanged = [&](const Collider& t, const btVector3& lo, const btVector3& hi) {
     if (t.touchingEpoch_ != epoch_ || t.movedPass_ == pass_) return false;
     if (t.attached_ && t.attached_->movedThisPass_) return false;
-    btVector3 lo, hi;
-    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
     for (const Bounds& m : movedBounds_)
       if (TestAabbAgainstAabb2(lo, hi, m.lo, m.hi)) return false;
     for (const Collider* o : t.touching_)
@@ -726,9 +732,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   };
   std::sort(bodyBounds_.begin(), bodyBounds_.end(),
             [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
-  auto nearBody = [&](const Collider& t) {
-    btVector3 lo, hi;
-    t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+  auto nearBody = [&](const btVector3& lo, const btVector3& hi) {
     // Only bounds starting within the widest body of lo.x can reach it.
     auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widest,
                                [](const Bounds& b, btScalar x) { return b.lo.x() < x; });
@@ -736,9 +740,11 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi)) return true;
     return false;
   };
-  for (Collider* t : triggers_) {
-    if (!t->attached_ && !nearBody(*t)) continue;
-    if (!unchanged(*t)) {
+  for (std::size_t i = 0; i < triggers_.size(); ++i) {
+    Collider* t = triggers_[i];
+    const btVector3 lo = triggerBounds_[i].lo, hi = triggerBounds_[i].hi;
+    if (!t->attached_ && !nearBody(lo, hi)) continue;
+    if (!unchanged(*t, lo, hi)) {
       if (!TouchingTrigger(*t, t->touching_)) {
         ContactCollector cb(t->standalone_.get());
         world_->contactTest(t->standalone_.get(), cb);
@@ -806,18 +812,6 @@ bool PhysicsWorld::Alive(const Collider* c) const {
 namespace {
 constexpr unsigned kKindHooks[] = {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit};
 
-// The scripts told of a collider's contacts: those of its object and of its
-// body's object.
-template <class F>
-void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
-  auto visit = [&](GameObject& go) {
-    for (const auto& comp : go.components())
-      if (comp->componentType().isScript() && (comp->componentType().hooks() & hook) && comp->alive()) f(comp);
-  };
-  visit(c.gameObject());
-  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
-}
-
 // The receivers of one delivery; most contacts have one or two. Plain
 // pointers do: a component is freed only at the end of a frame or with its
 // scene, never while the hooks of a step run.
@@ -842,20 +836,26 @@ class Receivers {
 }  // namespace
 
 unsigned PhysicsWorld::ReceiverHooks(Collider& c) {
-  // Components are only ever added (a destroyed one stops being alive and is
-  // checked at delivery), so the mask is redone when something was added
+  // A destroyed component stops being alive (checked at delivery) and is
+  // freed later, so the list is redone when something was added or taken off
   // anywhere or the collider rides on another body.
   const std::uint64_t added = GameObject::componentsAdded();
-  if (c.receiversSeen_ != added || c.receiversBody_ != c.attached_) {
+  const std::uint64_t gone = GameObject::componentsRemoved();
+  if (c.receiversSeen_ != added || c.receiversGone_ != gone || c.receiversBody_ != c.attached_) {
     unsigned hooks = 0;
+    c.receivers_.clear();
     auto visit = [&](GameObject& go) {
-      for (const auto& comp : go.components())
-        if (comp->componentType().isScript()) hooks |= comp->componentType().hooks();
+      for (const auto& comp : go.components()) {
+        if (!comp->componentType().isScript()) continue;
+        hooks |= comp->componentType().hooks();
+        if (comp->componentType().hooks() & kHookTrigger) c.receivers_.push_back(static_cast<MonoBehaviour*>(comp.get()));
+      }
     };
     visit(c.owner());
     if (Rigidbody* b = c.attached_; b && &b->gameObject() != &c.owner()) visit(b->gameObject());
     c.receiverHooks_ = hooks;
     c.receiversSeen_ = added;
+    c.receiversGone_ = gone;
     c.receiversBody_ = c.attached_;
   }
   return c.receiverHooks_;
@@ -874,9 +874,8 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     // fighter's shove trigger on its own limbs): those cost a mask test.
     if (!(ReceiverHooks(self) & hook)) continue;
     Receivers receivers;
-    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) {
-      receivers.push(static_cast<MonoBehaviour*>(comp.get()));
-    });
+    for (MonoBehaviour* mb : self.receivers_)
+      if ((mb->componentType().hooks() & hook) && mb->alive()) receivers.push(mb);
     for (std::size_t i = 0; i < receivers.size(); ++i) {
       MonoBehaviour* mb = receivers[i];
       if (!mb->alive()) continue;

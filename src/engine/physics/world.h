@@ -117,6 +117,7 @@ class PhysicsWorld {
   };
   std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
   std::vector<Bounds> movedBounds_;  // what moved since the last pass (scratch)
+  std::vector<Bounds> triggerBounds_;  // of each trigger this pass (scratch)
   // Bumped when anything joins, leaves or changes shape in Bullet's world:
   // every trigger tests again.
   std::uint64_t epoch_ = 0;

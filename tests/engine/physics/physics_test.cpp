@@ -139,6 +139,43 @@ TEST_F(PhysicsTest, TriggerExitOnDisableDeactivateAndDestroy) {
   }
 }
 
+// While a contact stays, the scripts told of it are those on the objects at
+// each step: one taken off hears no more, one put on hears from its next step.
+TEST_F(PhysicsTest, StaysReachTheScriptsOnTheObjectsAtEachStep) {
+  GameObject *zone = nullptr, *unit = nullptr;
+  Load([&](Scene&) {
+    zone = Box("Zone", {0, 0, 0}, Vector3(2), false, false, true);
+    zone->AddComponent<TriggerLog>();
+    unit = Box("Unit", {0, 0, 0}, Vector3(1), true, true);
+    unit->AddComponent<TriggerLog>();
+  });
+  Frames(3);
+  Take();
+  auto heard = [&](const char* who) {
+    auto e = Take();
+    return std::count_if(e.begin(), e.end(), [&](const std::string& s) { return s.rfind(who, 0) == 0; });
+  };
+  Destroy(zone->GetComponent<TriggerLog>());
+  Frames(1);  // gone at the end of this frame
+  Take();
+  Frames(6);
+  EXPECT_EQ(heard("Zone:"), 0);
+  Frames(6);
+  EXPECT_GT(heard("Unit:Stay:Zone"), 0);
+  zone->AddComponent<Quiet>();
+  zone->AddComponent<TriggerLog>();
+  Frames(6);
+  EXPECT_GT(heard("Zone:Stay:Unit"), 0);
+  Destroy(unit->GetComponent<TriggerLog>());
+  unit->AddComponent<TriggerLog>();
+  Frames(1);
+  Take();
+  Frames(6);
+  auto e = Take();
+  EXPECT_GT(std::count(e.begin(), e.end(), "Unit:Stay:Zone"), 0);
+  EXPECT_GT(std::count(e.begin(), e.end(), "Zone:Stay:Unit"), 0);
+}
+
 TEST_F(PhysicsTest, StaticTriggerMeetsStaticColliderSilently) {
   Load([&](Scene&) {
     Box("Zone", {0, 0, 0}, Vector3(2), false, false, true)->AddComponent<TriggerLog>();
