@@ -111,7 +111,9 @@ void Engine::ResumeRoutines() {
   const std::size_t n = routines_.size();
   const long long frame = frameCount;
   for (std::size_t i = 0; i < n; ++i) {
-    std::shared_ptr<RoutineState> s = routines_[i];
+    // The list holds the state until the compaction below; most routines
+    // wait on, so only one that resumes is held here as well.
+    RoutineState* s = routines_[i].get();
     if (s->done || s->stopped || s->suspendedFrame >= frame) continue;
     if (!s->ownerLife->alive) {
       s->stopped = true;
@@ -138,6 +140,7 @@ void Engine::ResumeRoutines() {
         break;
     }
     if (!ready || s->stopped) continue;
+    const std::shared_ptr<RoutineState> held = routines_[i];
     w = {};
     s->running = true;
     s->handle.resume();
