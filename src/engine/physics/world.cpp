@@ -60,6 +60,15 @@ struct BodyMotion final : btDefaultMotionState {
   btScalar seenDt = 0;
   btTransform seenPose;
   btVector3 seenVelocity[4];
+  // Moves of the compound's children, and the bounds Bullet last gave a
+  // kinematic body with what they came from.
+  std::uint64_t shapeWrites = 0;
+  bool boundsKnown = false;
+  const btCollisionShape* boundsShape = nullptr;
+  int boundsRevision = 0;
+  std::uint64_t boundsShapeWrites = 0;
+  btTransform boundsPose;
+  btVector3 boundsLo, boundsHi;
 };
 
 // Bit for bit: the same bits in give the same bits out.
@@ -83,6 +92,7 @@ class PhysicsWorld::Dynamics final : public btDiscreteDynamicsWorld {
            btCollisionConfiguration* c)
       : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
   void saveKinematicState(btScalar dt) override { owner_.SaveKinematicState(dt); }
+  void updateAabbs() override { owner_.UpdateAabbs(); }
 
  private:
   PhysicsWorld& owner_;
@@ -116,6 +126,41 @@ void PhysicsWorld::SaveKinematicState(btScalar dt) {
 bool PhysicsWorld::LayersCollide(int a, int b) {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
   return !ignore_[a][b];
+}
+
+void PhysicsWorld::UpdateAabbs() {
+  // Bullet's pass as it stands, except that a kinematic body on the pose and
+  // shape its bounds were made from is given those bounds again.
+  btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  btBroadphaseInterface* broadphase = world_->getBroadphase();
+  const bool all = world_->getForceUpdateAllAabbs();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    if (!all && !o->isActive()) continue;
+    if (o->getUserIndex() != kTagBody || !o->isKinematicObject()) {
+      world_->updateSingleAabb(o);
+      continue;
+    }
+    auto& r = *static_cast<Rigidbody*>(o->getUserPointer());
+    auto& m = static_cast<BodyMotion&>(*r.motion_);
+    const btCollisionShape* shape = o->getCollisionShape();
+    const int revision = shape == r.compound_.get() ? r.compound_->getUpdateRevision() : 0;
+    if (m.boundsKnown && m.boundsShape == shape && m.boundsRevision == revision && m.boundsShapeWrites == m.shapeWrites &&
+        Same(o->getWorldTransform(), m.boundsPose)) {
+      broadphase->setAabb(o->getBroadphaseHandle(), m.boundsLo, m.boundsHi, world_->getDispatcher());
+      continue;
+    }
+    world_->updateSingleAabb(o);
+    const btBroadphaseProxy* h = o->getBroadphaseHandle();
+    m.boundsKnown = h && o->isStaticObject();  // bounds of any size are taken as they are
+    if (!m.boundsKnown) continue;
+    m.boundsShape = shape;
+    m.boundsRevision = revision;
+    m.boundsShapeWrites = m.shapeWrites;
+    m.boundsPose = o->getWorldTransform();
+    m.boundsLo = h->m_aabbMin;
+    m.boundsHi = h->m_aabbMax;
+  }
 }
 
 PhysicsWorld::PhysicsWorld() {
@@ -547,6 +592,7 @@ void PhysicsWorld::PushPoses() {
       }
       if (changed) {
         b->shapeMoved_ = true;
+        ++static_cast<BodyMotion&>(*b->motion_).shapeWrites;
         b->compound_->recalculateLocalAabb();
         world_->updateSingleAabb(&body);
       }

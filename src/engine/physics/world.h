@@ -108,6 +108,7 @@ class PhysicsWorld {
   // short where the result is known.
   class Dynamics;
   void SaveKinematicState(btScalar dt);
+  void UpdateAabbs();
   void PushStandalone();
   void DropPairsOf(Collider& c);
   bool Alive(const Collider* c) const;

@@ -429,6 +429,30 @@ TEST_F(PhysicsTest, KinematicSpeedFollowsItsMovesThroughRest) {
   }
 }
 
+// A part moved on a kinematic body that stands still is found where it went,
+// after any number of steps, and the body still where it stands.
+TEST_F(PhysicsTest, PartsMovedOnAStillKinematicBodyAreFoundWhereTheyWent) {
+  GameObject *body = nullptr, *part = nullptr;
+  Load([&](Scene&) {
+    body = Box("Body", {0, 0, 0}, Vector3(1), true, true);
+    part = Box("Part", {0, 2, 0}, Vector3(0.5f));
+    part->transform().SetParent(&body->transform());
+  });
+  auto at = [](const Vector3& p) { return Names(Physics::OverlapSphere(p, 0.1f, -1)); };
+  Frames(5);
+  EXPECT_EQ(at({0, 2, 0}), (std::vector<std::string>{"Part"}));
+  const Vector3 spots[] = {{4, 2, 0}, {4, 2, 3}, {-6, 0, 0}};
+  for (const Vector3& spot : spots) {
+    SCOPED_TRACE(spot.x + spot.z);
+    part->transform().localPosition(spot);
+    for (int i = 0; i < 4; ++i) {
+      Frames(2);
+      EXPECT_EQ(at(spot), (std::vector<std::string>{"Part"}));
+      EXPECT_EQ(at({0, 0, 0}), (std::vector<std::string>{"Body"}));
+    }
+  }
+}
+
 TEST_F(PhysicsTest, VelocityChangeImpulseAndSpeedCap) {
   Rigidbody* rb = nullptr;
   Load([&](Scene&) {
