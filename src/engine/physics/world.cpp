@@ -77,6 +77,11 @@ bool Same(const btTransform& a, const btTransform& b) {
   return Same(a.getOrigin(), b.getOrigin()) && Same(a.getBasis()[0], b.getBasis()[0]) &&
          Same(a.getBasis()[1], b.getBasis()[1]) && Same(a.getBasis()[2], b.getBasis()[2]);
 }
+// Bit for bit, padding too: stricter, and one compare of the whole.
+template <class T>
+bool Whole(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 void Velocities(const btRigidBody& b, btVector3 (&out)[4]) {
   out[0] = b.getLinearVelocity();
   out[1] = b.getAngularVelocity();
@@ -107,11 +112,11 @@ void PhysicsWorld::SaveKinematicState(btScalar dt) {
     btRigidBody& body = *r->body_;
     if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
     auto& m = static_cast<BodyMotion&>(*r->motion_);
-    btVector3 v[4];
-    Velocities(body, v);
-    if (m.still && m.seenWrites == m.writes && m.seenDt == dt && Same(body.getWorldTransform(), m.seenPose) &&
-        Same(body.getInterpolationWorldTransform(), m.seenPose) && Same(v[0], m.seenVelocity[0]) &&
-        Same(v[1], m.seenVelocity[1]) && Same(v[2], m.seenVelocity[2]) && Same(v[3], m.seenVelocity[3]))
+    if (m.still && m.seenWrites == m.writes && m.seenDt == dt && Whole(body.getWorldTransform(), m.seenPose) &&
+        Whole(body.getInterpolationWorldTransform(), m.seenPose) &&
+        Whole(body.getLinearVelocity(), m.seenVelocity[0]) && Whole(body.getAngularVelocity(), m.seenVelocity[1]) &&
+        Whole(body.getInterpolationLinearVelocity(), m.seenVelocity[2]) &&
+        Whole(body.getInterpolationAngularVelocity(), m.seenVelocity[3]))
       continue;
     const btTransform from = body.getInterpolationWorldTransform();
     body.saveKinematicState(dt);
@@ -146,7 +151,7 @@ void PhysicsWorld::UpdateAabbs() {
     const btCollisionShape* shape = o->getCollisionShape();
     const int revision = shape == r.compound_.get() ? r.compound_->getUpdateRevision() : 0;
     if (m.boundsKnown && m.boundsShape == shape && m.boundsRevision == revision && m.boundsShapeWrites == m.shapeWrites &&
-        Same(o->getWorldTransform(), m.boundsPose)) {
+        Whole(o->getWorldTransform(), m.boundsPose)) {
       broadphase->setAabb(o->getBroadphaseHandle(), m.boundsLo, m.boundsHi, world_->getDispatcher());
       continue;
     }
