@@ -266,8 +266,10 @@ std::string Standing() {
   for (Unit* u : engine::FindObjectsOfType<Unit>()) {
     if (u->hp <= 0 || (!u->isPlayerUnit && !u->isEnemyUnit)) continue;
     if (u->isPlayerUnit && u->gameObject().tag() != "PlayerUnit") continue;
-    count[fmt::format("{} {}{} section {} floor {}", u->isPlayerUnit ? "fighter" : "enemy", KindLetter(u->characterType),
-                      u->unitLevel, u->sectionOfUnit, u->floorID)] += 1;
+    // Where it stands, x along the building and y up: a fighter off its floor's line shows.
+    const engine::Vector3 p = u->transform().position();
+    count[fmt::format("{} {}{} section {} floor {} at ({:.1f}, {:.1f})", u->isPlayerUnit ? "fighter" : "enemy",
+                      KindLetter(u->characterType), u->unitLevel, u->sectionOfUnit, u->floorID, p.x, p.y)] += 1;
   }
   std::string out;
   for (const auto& [what, n] : count) out += (out.empty() ? "" : ", ") + (n > 1 ? fmt::format("{}x ", n) : "") + what;

@@ -120,6 +120,10 @@ int Balance(const Options& options, std::ostream& out, std::ostream& err) {
             ++failures;
             continue;
           }
+          // What a designer tunes by: which floor the sensible board did not clear.
+          if (!isWeak && !r->won)
+            err << "balance: seed " << seed << " level " << l << " lost with " << r->board << "; standing: " << r->standing
+                << "\n";
           Stats& s = (isWeak ? weak : sensible)[l];
           ++s.plays;
           if (r->won) {

@@ -209,14 +209,25 @@ TEST_F(FighterScenario, AnAttackLeftBeforeItsLastEventLetsTheBodiesGo) {
   ASSERT_TRUE(combat->Animator);
   auto* body = player->GetComponent<Rigidbody>();
   ASSERT_FALSE(body->isKinematic()) << "dynamic in the fight";
+  auto bodies = player->GetComponentsInChildren<Rigidbody>();
+  std::vector<float> depth;
+  for (Rigidbody* rb : bodies) depth.push_back(rb->transform().position().z);
   combat->Animator->Play("AttackSwing");
   e.Frame(kFrame);
   combat->MakeRBKinematic();  // the clip's first event
-  e.Frame(kFrame);
+  RunFor(0.2f);               // the swing's widest: the arm turned out of the fighter's plane
   EXPECT_TRUE(body->isKinematic()) << "held while the attack plays";
   combat->Animator->Play("Idle");  // left before the second event
   e.Frame(kFrame);
   EXPECT_FALSE(body->isKinematic()) << "still held after the attack ended";
+  // Let go half-way, every body held to the plane is back on it and the
+  // fighter stands (a limb left off the plane tore it along for good).
+  RunFor(1.0f);
+  for (std::size_t i = 0; i + 1 < bodies.size(); ++i) {
+    if (!(bodies[i]->constraints() & kFreezePositionZ)) continue;
+    EXPECT_NEAR(bodies[i]->transform().position().z, depth[i], 0.05f) << bodies[i]->name() << " off its plane\n" << State();
+  }
+  EXPECT_LT(glm::length(body->velocity()), 2.0f) << "the fighter is dragged along\n" << State();
 }
 
 // A shot leaves from the shooter's chest along its line, whatever pose the

@@ -44,9 +44,11 @@ std::vector<Canvas*> UiSystem::DrawOrder() const {
     for (const Transform* p = &c->transform(); p; p = p->parent()) path.push_back(p->GetSiblingIndex());
     std::reverse(path.begin(), path.end());
     const int layer = c->drawnAsOverlay() ? 2 : (c->drawnOnTop() ? 1 : 0);
-    // Nothing hides a canvas drawn on top, so the nearer one has to come later.
+    // Interface draws without writing depth: among canvases of one order the
+    // nearer comes later, or a fighter's badge far behind would be drawn over
+    // a panel on the camera's plane.
     float nearness = 0;
-    if (c->drawnOnTop()) {
+    if (c->renderMode == RenderMode::WorldSpace) {
       if (!c->worldCamera && !lookedForMain) {
         mainCamera = Camera::main();
         lookedForMain = true;
@@ -54,6 +56,8 @@ std::vector<Canvas*> UiSystem::DrawOrder() const {
       const Camera* cam = c->worldCamera ? c->worldCamera.get() : mainCamera;
       const float d = cam ? glm::distance(cam->transform().position(), c->transform().position()) : 0;
       if (std::isfinite(d)) nearness = -d;
+    } else if (!c->drawnAsOverlay() && std::isfinite(c->planeDistance)) {
+      nearness = -c->planeDistance;
     }
     entries.push_back({c, {layer, c->sortingOrder, nearness, std::move(path)}});
   }

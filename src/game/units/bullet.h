@@ -24,6 +24,8 @@ class Bullet : public engine::MonoBehaviour {
 
  protected:
   engine::Routine Lifetime();
+  // Meets what lies on this frame's flight before the shot moves on.
+  void MeetOnTheWay(float dir, float step);
 
   int _countOfDamage = 0;  // 1 once it has hit
   int _damage = 0;

@@ -79,16 +79,18 @@ engine::Routine CharacteristicsUIController::ShowHpAndArmor(float time) {
 }
 
 void CharacteristicsUIController::OnStartGame(const ::OnStartGame&) {
-  if (!levelText) return;
-  engine::Ref<engine::Text> text = levelText;
-  engine::Tweens::To([text] { return text ? text->alpha() : 0.0f; },
-                     [text](float a) {
-                       if (text) text->alpha(a);
-                     },
-                     0, 0.2f, text.get())
-      .OnComplete([text] {
-        if (text) text->gameObject().SetActive(false);
-      });
+  // The level label and its backing leave together as the fight starts.
+  for (engine::Ref<engine::Graphic> g : {engine::Ref<engine::Graphic>(levelText), engine::Ref<engine::Graphic>(levelBackground)}) {
+    if (!g) continue;
+    engine::Tweens::To([g] { return g ? g->alpha() : 0.0f; },
+                       [g](float a) {
+                         if (g) g->alpha(a);
+                       },
+                       0, 0.2f, g.get())
+        .OnComplete([g] {
+          if (g) g->gameObject().SetActive(false);
+        });
+  }
 }
 
 void CharacteristicsUIController::OnEndGame(const GameStartedEnd&) {
@@ -111,6 +113,7 @@ void CharacteristicsUIController::Describe(Template::Scripts::DI::Schema<Charact
       .Field("hpBackgroundImage", &CharacteristicsUIController::hpBackgroundImage)
       .Field("fillTime", &CharacteristicsUIController::fillTime)
       .Field("levelText", &CharacteristicsUIController::levelText)
+      .Field("levelBackground", &CharacteristicsUIController::levelBackground)
       .GetChild(&CharacteristicsUIController::_flyingText)
       .Sub<&CharacteristicsUIController::OnStartGame>()
       .Sub<&CharacteristicsUIController::OnEndGame>()

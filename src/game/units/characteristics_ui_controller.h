@@ -20,6 +20,7 @@ class CharacteristicsUIController : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::Image> hpBackgroundImage;
   float fillTime = 0.1f;  // a factor of the bars' tween duration
   engine::Ref<engine::Text> levelText;
+  engine::Ref<engine::Image> levelBackground;  // optional backing of the label
 
   void OnSyncStart() override;
   void SetCurrentLevelText();

@@ -114,15 +114,32 @@ int CombatSystem::GetRandomExcept(int min, int max, int exceptValue) {
 void CombatSystem::MakeRBKinematic() {
   _heldByAttack = true;
   _heldState = Animator ? Animator->GetCurrentAnimatorStateInfo().shortNameHash : 0;
-  for (const auto& rb : _allRb)
-    if (rb) rb->isKinematic(true);
+  _heldDepth.assign(_allRb.size(), 0.0f);
+  for (std::size_t i = 0; i < _allRb.size(); ++i) {
+    if (!_allRb[i]) continue;
+    _heldDepth[i] = _allRb[i]->transform().position().z;
+    _allRb[i]->isKinematic(true);
+  }
 }
 
 void CombatSystem::MakeRBnonKinematic() {
   _heldByAttack = false;
   // The last body keeps its state, as the physics controller's switch does.
-  for (std::size_t i = 0; i + 1 < _allRb.size(); ++i)
-    if (_allRb[i]) _allRb[i]->isKinematic(false);
+  for (std::size_t i = 0; i + 1 < _allRb.size(); ++i) {
+    engine::Rigidbody* rb = _allRb[i].get();
+    if (!rb) continue;
+    // A swing left half-way leaves a limb out of the fighter's plane; held to
+    // that plane, its joint could never pull it back and would tear the body
+    // along for good. It goes back to the depth it was held at, still.
+    if ((rb->constraints() & engine::kFreezePositionZ) && i < _heldDepth.size()) {
+      engine::Vector3 p = rb->transform().position();
+      p.z = _heldDepth[i];
+      rb->transform().position(p);
+    }
+    rb->isKinematic(false);
+    rb->velocity(engine::Vector3(0, 0, 0));
+    rb->angularVelocity(engine::Vector3(0, 0, 0));
+  }
 }
 
 engine::Routine CombatSystem::ShowDialogue() {

@@ -69,6 +69,7 @@ class CombatSystem : public Template::Scripts::DI::InjectedMono {
   // left before the second one would leave them held for good.
   bool _heldByAttack = false;
   int _heldState = 0;
+  std::vector<float> _heldDepth;  // each body's z when the attack took hold of it
   engine::Ref<engine::Collider> _enemyCollider;
   engine::Ref<HealthSystem> _enemyColliderHp;
   int _exceptionValue = 0;

@@ -165,6 +165,34 @@ TEST_F(RaycastTest, WorldCanvasesDrawnOnTopAreHitAsDrawn) {
   EXPECT_EQ(Top({1000, 0}), bar);
 }
 
+// A panel on the camera's plane and a badge of a fighter far behind it, made
+// later: the panel is drawn over the badge and takes the tap.
+TEST_F(RaycastTest, APanelOnTheCamerasPlaneIsDrawnOverWorldCanvasesBehindIt) {
+  canvas->SetActive(false);
+  GameObject* cam = GameObject::Create("Camera");
+  cam->tag("MainCamera");
+  auto* camera = cam->AddComponent<Camera>();
+  cam->transform().position({10, 0, -10});
+  EventSystem::current().worldToScreen = [](Camera*, Vector3 w, Vector2& s) {
+    s = Vector2(w.x, w.y) * 100.0f;
+    return true;
+  };
+  GameObject* panel = MakeCanvas("Panel", 0);
+  auto* pc = panel->GetComponent<Canvas>();
+  pc->renderMode = RenderMode::ScreenSpaceCamera;
+  pc->worldCamera = camera;
+  pc->planeDistance = 1;
+  GameObject* badge = MakeCanvas("Badge", 0);
+  auto* bc = badge->GetComponent<Canvas>();
+  bc->renderMode = RenderMode::WorldSpace;
+  badge->GetComponent<RectTransform>()->sizeDelta = {2, 1};
+  badge->transform().position({10, 0, 5});
+  const std::vector<Canvas*> order = UiSystem::Current().DrawOrder();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order.front(), bc) << "the badge behind is drawn first";
+  EXPECT_EQ(order.back(), pc);
+}
+
 TEST_F(RaycastTest, ATapOnAButtonIsOverTheInterface) {
   Element(canvas, "Button", {0, -800}, {300, 120})->AddComponent<Button>();
   const Vector2 onButton{270, 80};

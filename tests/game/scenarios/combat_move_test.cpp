@@ -1,7 +1,9 @@
 // Bullets and hops in the small fight scene.
+#include "engine/core/layers.h"
 #include "engine/physics/physics.h"
 #include "game/scenarios/assault_fixture.h"
 #include "game/units/bullet.h"
+#include "game/units/health_system.h"
 #include "game/units/interact_zone_controller.h"
 #include "game/units/melee_combat.h"
 #include "game/units/move_controller_enemy_unit.h"
@@ -160,6 +162,29 @@ TEST_F(CombatMoveTest, AShotHitsTheFirstEnemyOnItsWayAndOnlyOnce) {
   for (engine::GameObject* r : engine.activeScene().GetRootGameObjects())
     if (r->GetComponent<Bullet>()) ++bullets;
   EXPECT_EQ(bullets, 0u) << "destroyed after its hit";
+}
+
+// A shooter pressed against a pane fires from a muzzle already past the
+// pane's near face: the shot starts overlapping it and must still break it.
+TEST_F(CombatMoveTest, AShotFiredFromInsideAPaneHitsIt) {
+  StartFight();
+  engine::GameObject* pane = engine::GameObject::Create("Pane");
+  pane->tag("EnemyUnit");
+  pane->layer(engine::LayerMask::NameToLayer("Enemy"));
+  pane->transform().position({-20, 1.2f, 0});
+  pane->transform().localScale({0.05f, 2.1f, 1.4f});
+  pane->AddComponent<engine::BoxCollider>();
+  auto* glass = pane->AddComponent<HealthSystem>();
+  glass->isObstacle = true;
+  glass->hp = 3;
+  Frames(2);
+  // Steps far apart, as on a frame between two steps: what the trigger pass
+  // sees of a shot is where it stands at a step.
+  engine.fixedDeltaTime = 0.1f;
+  engine::Ref<Bullet> b(Fire({-20 + 0.025f + 0.1f, 1.1f, 0}, true));  // radius 0.12: 2 cm inside
+  ASSERT_TRUE(b);
+  RunFor(0.5f);
+  EXPECT_LT(glass->hp, 3) << "the shot flew out of the pane and left it whole\n" << events.Text();
 }
 
 TEST_F(CombatMoveTest, AFightingFighterIsHeldInPlaceOnlyOnALongFrame) {

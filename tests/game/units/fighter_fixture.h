@@ -73,6 +73,7 @@ struct Fighter {
   Image* armor = nullptr;
   Image* hpBack = nullptr;
   Text* level = nullptr;
+  Image* levelBack = nullptr;
   GameObject* flying = nullptr;
   Rigidbody* main() const { return bodies.front(); }
 };
@@ -161,6 +162,7 @@ class FighterTest : public testing_support::SceneTest {
     f.hpBack = Bar(canvas, "HpBackground");
     f.hp = Bar(canvas, "Hp");
     f.armor = Bar(canvas, "Armor");
+    f.levelBack = Bar(canvas, "LevelBack");
     GameObject* text = GameObject::Create("Level");
     text->transform().SetParent(&canvas->transform(), false);
     text->AddComponent<RectTransform>();
@@ -196,6 +198,7 @@ class FighterTest : public testing_support::SceneTest {
     f.bars->armorImage = f.armor;
     f.bars->hpBackgroundImage = f.hpBack;
     f.bars->levelText = f.level;
+    f.bars->levelBackground = f.levelBack;
     f.bodies = f.root->GetComponentsInChildren<Rigidbody>();
     return f;
   }

@@ -237,6 +237,7 @@ TEST_F(FighterTest, TheFightStartTurnsPlayersAndLoosensThemAfterTheTurn) {
   EXPECT_NEAR(glm::dot(player.model->transform().rotation(), Quaternion(1, 0, 0, 0)), 1, 1e-3f);
   EXPECT_TRUE(enemy.main()->isKinematic()) << "enemies wait for their room";
   EXPECT_FALSE(player.level->gameObject().activeSelf()) << "the level text fades out and goes";
+  EXPECT_FALSE(player.levelBack->gameObject().activeSelf()) << "its backing goes with it";
 }
 
 TEST_F(FighterTest, LivingFightersShoveCorpsesOutOfTheirWay) {
