@@ -1083,6 +1083,29 @@ bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const bt
   }
 }
 
+// The objects whose broadphase bounds meet [lo, hi]: the same walk of both
+// trees as Bullet's aabbTest, without a virtual call per object.
+void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                     std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, bounds)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        out.push_back(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers) {
@@ -1119,7 +1142,17 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     }
   } else {
     if (stripDirty_) MakeStrip();
-    StripCandidates(wanted, lo, hi, nearby);
+    std::size_t movers = 0;
+    for (unsigned bits = wanted; bits; bits &= bits - 1) movers += movers_[__builtin_ctz(bits)].size();
+    if (movers <= kStripMovers) {
+      StripCandidates(wanted, lo, hi, nearby);
+    } else {
+      // A crowd of bodies (a fight): the trees find them quicker.
+      std::vector<const btDbvtNode*> walk;
+      walk.swap(walk_);
+      CollectInBounds(*broadphase_, lo, hi, walk, nearby);
+      walk_.swap(walk);
+    }
   }
   std::vector<Collider*> out;
   for (const btCollisionObject* o : nearby) {

@@ -155,6 +155,7 @@ class PhysicsWorld {
   std::vector<StripEntry> stripWide_;    // those across many buckets
   btScalar stripX0_ = 0, stripWidth_ = 1;
   bool stripDirty_ = true;
+  static constexpr std::size_t kStripMovers = 32;  // more, and the trees are quicker
   void MakeStrip();
   void StripCandidates(unsigned wanted, const btVector3& lo, const btVector3& hi,
                        std::vector<const btCollisionObject*>& out) const;
