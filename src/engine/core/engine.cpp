@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 
@@ -74,6 +78,11 @@ void Engine::LoadSceneNow(int buildIndex) {
   std::vector<GameObject*> roots = scene.roots_;
   for (GameObject* go : roots)
     if (go->alive() && go->activeInHierarchy()) ActivateTree(*go);
+#if defined(__GLIBC__)
+  // Reading and checking the scene's files peaks far above what the level
+  // keeps; glibc holds on to those freed pages unless asked.
+  malloc_trim(0);
+#endif
 }
 
 void Engine::RequestSceneLoad(int buildIndex) { requestedLoad_ = buildIndex; }

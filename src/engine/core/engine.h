@@ -97,9 +97,14 @@ class Engine {
   // The system of type T when it has been made.
   template <class T>
   std::shared_ptr<T> findCtx() const {
-    for (const auto& s : systems_)
-      if (*s.type == typeid(T)) return std::static_pointer_cast<T>(s.system);
-    return nullptr;
+    const System* s = findSystem(typeid(T));
+    return s ? std::static_pointer_cast<T>(s->system) : nullptr;
+  }
+  // The same by plain pointer, for lookups made many times a frame.
+  template <class T>
+  T* findCtxPtr() const {
+    const System* s = findSystem(typeid(T));
+    return s ? static_cast<T*>(s->system.get()) : nullptr;
   }
 
   // Time state (read through Time).
@@ -172,6 +177,15 @@ class Engine {
     std::shared_ptr<void> system;
   };
   std::vector<System> systems_;
+  const System* findSystem(const std::type_info& type) const {
+    // One type_info per type in one binary: most lookups end at a pointer
+    // compare, without the name compares of type_info's ==.
+    for (const auto& s : systems_)
+      if (s.type == &type) return &s;
+    for (const auto& s : systems_)
+      if (*s.type == type) return &s;
+    return nullptr;
+  }
 };
 
 class Time {

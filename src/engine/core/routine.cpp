@@ -111,8 +111,8 @@ void Engine::ResumeRoutines() {
   const std::size_t n = routines_.size();
   const long long frame = frameCount;
   for (std::size_t i = 0; i < n; ++i) {
-    // The list holds the state until the compaction below; most routines
-    // wait on, so only one that resumes is held here as well.
+    // Held by the list until the compaction below, whatever a resumed
+    // routine starts (the list may grow and move, its states do not).
     RoutineState* s = routines_[i].get();
     if (s->done || s->stopped || s->suspendedFrame >= frame) continue;
     if (!s->ownerLife->alive) {
@@ -140,7 +140,6 @@ void Engine::ResumeRoutines() {
         break;
     }
     if (!ready || s->stopped) continue;
-    const std::shared_ptr<RoutineState> held = routines_[i];
     w = {};
     s->running = true;
     s->handle.resume();

@@ -306,6 +306,7 @@ void HingeJoint::Build(PhysicsWorld& w) {
   }
   builtAnchor_ = anchor;
   builtAxis_ = axis;
+  readA_.kept = readB_.kept = readFrameA_.kept = readFrameB_.kept = false;
   builtAuto_ = autoConfigureConnectedAnchor;
   appliedUseSpring_ = !useSpring;  // force the first apply
   Apply();
@@ -353,7 +354,7 @@ void HingeJoint::Apply() {
   if (useLimits) {
     const float lo = glm::radians(std::min(limits_.min, limits_.max));
     const float hi = glm::radians(std::max(limits_.min, limits_.max));
-    c.calculateTransforms();
+    ReadAngles();
     const float angle = -c.getAngle(0);
     const btVector3 axisWorld = c.getAxis(0);
     btVector3 w = own_->body_->getAngularVelocity();
@@ -390,6 +391,23 @@ void HingeJoint::Apply() {
     c.setTargetVelocity(3, -glm::radians(motor_.targetVelocity));
     c.setMaxMotorForce(3, motor_.force);
   }
+}
+
+void HingeJoint::ReadAngles() {
+  auto& c = *constraint_;
+  const btTransform& a = c.getRigidBodyA().getCenterOfMassTransform();
+  const btTransform& b = c.getRigidBodyB().getCenterOfMassTransform();
+  // The same poses give the same frames and angles (Bullet reads them again
+  // from its own poses while solving: then the frames differ, or agree bit
+  // for bit and so do the angles read from them).
+  if (SameBits(a, readA_) && SameBits(b, readB_) && SameBits(c.getCalculatedTransformA(), readFrameA_) &&
+      SameBits(c.getCalculatedTransformB(), readFrameB_))
+    return;
+  c.calculateTransforms();
+  KeepBits(a, readA_);
+  KeepBits(b, readB_);
+  KeepBits(c.getCalculatedTransformA(), readFrameA_);
+  KeepBits(c.getCalculatedTransformB(), readFrameB_);
 }
 
 void HingeJoint::BeforeStep(float) {

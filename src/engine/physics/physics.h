@@ -207,6 +207,14 @@ class CapsuleCollider : public Collider {
   int direction_ = 1;
 };
 
+// A Bullet pose bit for bit (origin, then the basis by rows): the same bits
+// read the same, so what did not move skips reading it again. Never kept
+// with a NaN in it, which never reads equal.
+struct PoseBits {
+  float v[12];
+  bool kept = false;
+};
+
 class Rigidbody : public BuiltinBehaviour {
  public:
   Rigidbody();
@@ -294,7 +302,10 @@ class Rigidbody : public BuiltinBehaviour {
   Vector3 pulledPos_{};
   Quaternion pulledRot_{0, 0, 0, 0};
   // The pose at the last trigger pass, and whether it moved since.
-  float passPose_[12]{};  // Bullet's pose: origin and basis rows
+  Vector3 passPos_{};
+  Quaternion passRot_{0, 0, 0, 0};
+  // Bullet's poses the pulled and pass values above were read from.
+  PoseBits pulledBits_, passBits_;
   bool shapeMoved_ = true;
   bool movedThisPass_ = true;
   int addedLayer_ = 0;
@@ -422,6 +433,10 @@ class HingeJoint : public Joint {
   JointSpring appliedSpring_;
   JointLimits appliedLimits_;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
+  // The constraint's angles from the bodies' poses, read again only when a
+  // body moved or someone else read them from other poses since.
+  void ReadAngles();
+  PoseBits readA_, readB_, readFrameA_, readFrameB_;
 };
 
 // Pulls the anchors together like a spring once their distance leaves

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -211,7 +214,12 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::For(Engine& engine) {
   });
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return For(Engine::Current()).get(); }
+PhysicsWorld* PhysicsWorld::Current() {
+  // Every query asks: no count is taken once the world exists.
+  Engine& engine = Engine::Current();
+  if (PhysicsWorld* w = engine.findCtxPtr<PhysicsWorld>()) return w;
+  return For(engine).get();
+}
 
 // ---- registration -----------------------------------------------------------
 
@@ -634,23 +642,46 @@ void PhysicsWorld::PullPoses() {
   // parent moved it, so a resting child under a moving parent is written too
   // and stays where Bullet has it.
   pull_.clear();
+  constexpr int kCounted = 16;  // deeper bodies than this are sorted the slow way
+  std::size_t perDepth[kCounted + 1] = {};
+  int deepest = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
     int depth = 0;
     for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
     pull_.push_back({depth, b});
+    deepest = std::max(deepest, depth);
+    ++perDepth[std::min(depth, kCounted)];
   }
-  std::stable_sort(pull_.begin(), pull_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  if (deepest > kCounted) {
+    std::stable_sort(pull_.begin(), pull_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  } else if (deepest > 0) {
+    // Stable by depth, as a sort would leave them: one count per depth.
+    std::size_t at = 0;
+    for (int d = 0; d <= deepest; ++d) {
+      const std::size_t n = perDepth[d];
+      perDepth[d] = at;
+      at += n;
+    }
+    pullSorted_.resize(pull_.size());
+    for (const auto& e : pull_) pullSorted_[perDepth[e.first]++] = e;
+    pull_.swap(pullSorted_);
+  }
   for (auto& [depth, b] : pull_) {
     const btTransform& pose = b->body_->getWorldTransform();
     Transform& t = b->transform();
     // Neither Bullet, the game nor a parent written above moved it since the
     // last write (a body at rest): its object is where Bullet has it.
-    if (t.poseVersion() == b->pulledPose_ && FromBt(pose.getOrigin()) == b->pulledPos_ &&
-        FromBt(pose.getRotation()) == b->pulledRot_)
-      continue;
+    if (t.poseVersion() == b->pulledPose_) {
+      if (SameBits(pose, b->pulledBits_)) continue;
+      if (FromBt(pose.getOrigin()) == b->pulledPos_ && FromBt(pose.getRotation()) == b->pulledRot_) {
+        KeepBits(pose, b->pulledBits_);
+        continue;
+      }
+    }
     b->pulledPos_ = FromBt(pose.getOrigin());
     b->pulledRot_ = FromBt(pose.getRotation());
+    KeepBits(pose, b->pulledBits_);
     t.position(b->pulledPos_);
     t.rotation(b->pulledRot_);
   }
@@ -742,18 +773,17 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   btScalar widest = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
-    // Compared as numbers, not bits: what moves also turns its rotation.
     const btTransform& pose = b->body_->getWorldTransform();
-    const btVector3* rows[4] = {&pose.getOrigin(), &pose.getBasis()[0], &pose.getBasis()[1], &pose.getBasis()[2]};
-    bool moved = b->shapeMoved_;
-    for (int r = 0; r < 4; ++r)
-      for (int k = 0; k < 3; ++k) {
-        float& seen = b->passPose_[r * 3 + k];
-        const float now = rows[r]->m_floats[k];
-        if (!(now == seen)) moved = true;
-        seen = now;
-      }
-    b->movedThisPass_ = moved;
+    if (SameBits(pose, b->passBits_)) {
+      b->movedThisPass_ = b->shapeMoved_;
+    } else {
+      const Vector3 p = FromBt(pose.getOrigin());
+      const Quaternion q = FromBt(pose.getRotation());
+      b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
+      b->passPos_ = p;
+      b->passRot_ = q;
+      KeepBits(pose, b->passBits_);
+    }
     b->shapeMoved_ = false;
     if (b->colliders_.empty()) continue;
     if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
@@ -762,40 +792,51 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       if (b->movedThisPass_) movedBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
     }
   }
-  // Each trigger's bounds, once a pass.
-  triggerBounds_.resize(triggers_.size());
-  for (std::size_t i = 0; i < triggers_.size(); ++i) {
-    const Collider* t = triggers_[i];
-    Bounds& b = triggerBounds_[i];
-    t->shape_->getAabb(t->standalone_->getWorldTransform(), b.lo, b.hi);
-    if (t->movedPass_ == pass_) movedBounds_.push_back(b);
-  }
+  for (Collider* t : triggers_)
+    if (t->movedPass_ == pass_) {
+      btVector3 lo, hi;
+      t->shape_->getAabb(t->standalone_->getWorldTransform(), lo, hi);
+      movedBounds_.push_back({lo, hi});
+    }
   // A trigger's last test stands while nothing joined, left or changed, it
   // did not move, nothing that moved reaches it and nothing it touched moved.
-  auto unchanged = [&](const Collider& t, const btVector3& lo, const btVector3& hi) {
+  // The trigger's bounds are read once, and only when a test needs them.
+  struct TriggerBounds {
+    const Collider& t;
+    bool read = false;
+    btVector3 lo, hi;
+    void Read() {
+      if (read) return;
+      t.shape_->getAabb(t.standalone_->getWorldTransform(), lo, hi);
+      read = true;
+    }
+  };
+  auto unchanged = [&](TriggerBounds& b) {
+    const Collider& t = b.t;
     if (t.touchingEpoch_ != epoch_ || t.movedPass_ == pass_) return false;
     if (t.attached_ && t.attached_->movedThisPass_) return false;
-    for (const Bounds& m : movedBounds_)
-      if (TestAabbAgainstAabb2(lo, hi, m.lo, m.hi)) return false;
     for (const Collider* o : t.touching_)
       if (o->movedPass_ == pass_ || (o->attached_ && o->attached_->movedThisPass_)) return false;
+    b.Read();
+    for (const Bounds& m : movedBounds_)
+      if (TestAabbAgainstAabb2(b.lo, b.hi, m.lo, m.hi)) return false;
     return true;
   };
   std::sort(bodyBounds_.begin(), bodyBounds_.end(),
             [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
-  auto nearBody = [&](const btVector3& lo, const btVector3& hi) {
+  auto nearBody = [&](TriggerBounds& b) {
+    b.Read();
     // Only bounds starting within the widest body of lo.x can reach it.
-    auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), lo.x() - widest,
-                               [](const Bounds& b, btScalar x) { return b.lo.x() < x; });
-    for (; it != bodyBounds_.end() && it->lo.x() <= hi.x(); ++it)
-      if (TestAabbAgainstAabb2(lo, hi, it->lo, it->hi)) return true;
+    auto it = std::lower_bound(bodyBounds_.begin(), bodyBounds_.end(), b.lo.x() - widest,
+                               [](const Bounds& x, btScalar v) { return x.lo.x() < v; });
+    for (; it != bodyBounds_.end() && it->lo.x() <= b.hi.x(); ++it)
+      if (TestAabbAgainstAabb2(b.lo, b.hi, it->lo, it->hi)) return true;
     return false;
   };
-  for (std::size_t i = 0; i < triggers_.size(); ++i) {
-    Collider* t = triggers_[i];
-    const btVector3 lo = triggerBounds_[i].lo, hi = triggerBounds_[i].hi;
-    if (!t->attached_ && !nearBody(lo, hi)) continue;
-    if (!unchanged(*t, lo, hi)) {
+  for (Collider* t : triggers_) {
+    TriggerBounds bounds{*t};
+    if (!t->attached_ && !nearBody(bounds)) continue;
+    if (!unchanged(bounds)) {
       if (!TouchingTrigger(*t, t->touching_)) {
         ContactCollector cb(t->standalone_.get());
         world_->contactTest(t->standalone_.get(), cb);
@@ -1083,33 +1124,46 @@ bool ShapeOverlaps(const QueryVolume& q, const btCollisionShape& shape, const bt
   }
 }
 
+// Bullet's Intersect as one compare of each corner, without its chain of
+// branches (a NaN bound meets nothing either way).
+inline bool Meets(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE__)
+  const __m128 below = _mm_cmple_ps(_mm_loadu_ps(a.Mins()), _mm_loadu_ps(b.Maxs()));
+  const __m128 above = _mm_cmple_ps(_mm_loadu_ps(b.Mins()), _mm_loadu_ps(a.Maxs()));
+  return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+#else
+  return Intersect(a, b);
+#endif
+}
+
 // The objects whose broadphase bounds meet [lo, hi]: the same walk of both
-// trees as Bullet's aabbTest, without a virtual call per object.
+// trees as Bullet's aabbTest, without a virtual call per object. Children are
+// tested before they are pushed, so most misses never reach the stack.
 void CollectInBounds(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
                      std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
   const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   for (const btDbvt& tree : broadphase.m_sets) {
-    if (!tree.m_root) continue;
+    if (!tree.m_root || !Meets(tree.m_root->volume, bounds)) continue;
     stack.clear();
     stack.push_back(tree.m_root);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
-      if (!Intersect(node->volume, bounds)) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
+      if (node->isleaf()) {
         out.push_back(static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject));
+        continue;
       }
+      if (Meets(node->childs[0]->volume, bounds)) stack.push_back(node->childs[0]);
+      if (Meets(node->childs[1]->volume, bounds)) stack.push_back(node->childs[1]);
     }
   }
 }
 
 }  // namespace
 
-std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers) {
+void PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers, std::vector<Collider*>& out) {
   Sync(false);
+  out.clear();
   btVector3 lo, hi;
   if (q.sphere) {
     lo = q.center - btVector3(q.radius, q.radius, q.radius);
@@ -1137,7 +1191,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
     for (unsigned bits = wanted; bits; bits &= bits - 1) {
       for (const btCollisionObject* o : byLayer_[__builtin_ctz(bits)]) {
         const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-        if (h && h->leaf && Intersect(h->leaf->volume, bounds)) nearby.push_back(o);
+        if (h && h->leaf && Meets(h->leaf->volume, bounds)) nearby.push_back(o);
       }
     }
   } else {
@@ -1154,7 +1208,6 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
       walk_.swap(walk);
     }
   }
-  std::vector<Collider*> out;
   for (const btCollisionObject* o : nearby) {
     if (o->getUserIndex() == kTagCollider) {
       auto* c = static_cast<Collider*>(o->getUserPointer());
@@ -1173,7 +1226,6 @@ std::vector<Collider*> PhysicsWorld::Overlap(const QueryVolume& q, int mask, boo
   nearby_.swap(nearby);
   std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
 }
 
 void PhysicsWorld::LayerListsCurrent() {
@@ -1290,7 +1342,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
   q.sphere = true;
   q.center = ToBt(center);
   q.radius = std::abs(radius);
-  return Overlap(q, mask, triggers);
+  std::vector<Collider*> out;
+  Overlap(q, mask, triggers, out);
+  return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& half, const Quaternion& rot,
@@ -1300,7 +1354,9 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vec
   q.center = ToBt(center);
   q.basis = btMatrix3x3(ToBt(glm::normalize(rot)));
   q.half = ToBt(glm::abs(half));
-  return Overlap(q, mask, triggers);
+  std::vector<Collider*> out;
+  Overlap(q, mask, triggers, out);
+  return out;
 }
 
 namespace {
@@ -1424,7 +1480,7 @@ bool PhysicsWorld::TouchingTrigger(Collider& t, std::vector<Collider*>& out) {
   } else {
     return false;
   }
-  out = Overlap(q, -1, true);
+  Overlap(q, -1, true, out);  // in place: the trigger's list keeps its room
   return true;
 }
 

@@ -2,6 +2,8 @@
 // The per-engine Bullet world behind the physics components (internal).
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,21 @@ inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+static_assert(sizeof(btScalar) == sizeof(float), "poses are kept as floats");
+inline void KeepBits(const btTransform& t, PoseBits& into) {
+  std::memcpy(into.v, &t.getOrigin()[0], 3 * sizeof(float));
+  for (int r = 0; r < 3; ++r) std::memcpy(into.v + 3 + 3 * r, &t.getBasis()[r][0], 3 * sizeof(float));
+  into.kept = true;
+  for (float x : into.v)
+    if (x != x) into.kept = false;
+}
+inline bool SameBits(const btTransform& t, const PoseBits& kept) {
+  if (!kept.kept || std::memcmp(kept.v, &t.getOrigin()[0], 3 * sizeof(float)) != 0) return false;
+  for (int r = 0; r < 3; ++r)
+    if (std::memcmp(kept.v + 3 + 3 * r, &t.getBasis()[r][0], 3 * sizeof(float)) != 0) return false;
+  return true;
+}
 
 // What a Bullet object stands for.
 struct BodyTag {
@@ -118,7 +135,6 @@ class PhysicsWorld {
   };
   std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
   std::vector<Bounds> movedBounds_;  // what moved since the last pass (scratch)
-  std::vector<Bounds> triggerBounds_;  // of each trigger this pass (scratch)
   // Bumped when anything joins, leaves or changes shape in Bullet's world:
   // every trigger tests again.
   std::uint64_t epoch_ = 0;
@@ -132,7 +148,8 @@ class PhysicsWorld {
   static unsigned ReceiverHooks(Collider& c);
   std::uint64_t contactsChanged_ = 0;  // bumped whenever contacts_ loses or gains pairs
   void DeliverExitsOf(Collider& c);
-  std::vector<Collider*> Overlap(const QueryVolume& q, int mask, bool triggers);
+  // Into `out` (emptied first), sorted by registration.
+  void Overlap(const QueryVolume& q, int mask, bool triggers, std::vector<Collider*>& out);
   // The Bullet objects holding a collider of each layer, made again when
   // anything joins, leaves or changes layer.
   void LayerListsCurrent();
@@ -180,7 +197,7 @@ class PhysicsWorld {
   Contacts contacts_;
   Contacts now_;  // scratch of DeliverTriggers
   std::vector<Collider*> leaving_;
-  std::vector<std::pair<int, Rigidbody*>> pull_;
+  std::vector<std::pair<int, Rigidbody*>> pull_, pullSorted_;  // scratch of PullPoses
   int matrixSeen_ = 0;
 };
 

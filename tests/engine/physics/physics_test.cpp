@@ -1225,3 +1225,35 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
     EXPECT_NE(std::find(after.begin(), after.end(), c.expected), after.end()) << testing::PrintToString(after);
   }
 }
+
+// Bodies below other bodies' objects are written back parents first, however
+// deep they sit and in whatever order they joined: each link of a falling
+// chain falls as a lone box does, none carried off by a parent written after it.
+TEST_F(PhysicsTest, NestedBodiesFallAsLoneOnesWhateverTheirDepth) {
+  for (const int depth : {4, 20}) {
+    std::vector<GameObject*> links;
+    GameObject* lone = nullptr;
+    Load([&](Scene&) {
+      Transform* parent = nullptr;
+      for (int i = 0; i < depth; ++i) {
+        GameObject* link = Box(Numbered("Link", i), {3.0f * static_cast<float>(i), 10, 0}, Vector3(0.5f));
+        if (parent) link->transform().SetParent(parent, true);
+        parent = &link->transform();
+        links.push_back(link);
+      }
+      lone = Box("Lone", {-5, 10, 0}, Vector3(0.5f));
+    });
+    Frames(1);
+    // The deepest joins first, so the world's list runs children before parents.
+    for (int i = depth - 1; i >= 0; --i) links[static_cast<std::size_t>(i)]->AddComponent<Rigidbody>();
+    lone->AddComponent<Rigidbody>();
+    Frames(30);
+    const float drop = 10 - lone->transform().position().y;
+    ASSERT_GT(drop, 0.5f) << "depth " << depth;
+    for (int i = 0; i < depth; ++i) {
+      const Vector3 p = links[static_cast<std::size_t>(i)]->transform().position();
+      EXPECT_NEAR(p.y, 10 - drop, 1e-3f) << "depth " << depth << ", link " << i;
+      EXPECT_NEAR(p.x, 3.0f * static_cast<float>(i), 1e-3f) << "depth " << depth << ", link " << i;
+    }
+  }
+}
