@@ -379,6 +379,7 @@ void Engine::DestroyNow(Object& o) {
   go.scene_->UnindexComponent(c);
   auto& v = go.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == c; }), v.end());
+  GameObject::componentsRemoved_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Engine::DestroyObjects(const std::vector<GameObject*>& roots) {

@@ -49,6 +49,9 @@ class GameObject final : public Object {
   // Counts components added to any object, so a cache of what an object
   // holds knows when to look again (a removed component only stops being alive).
   static std::uint64_t componentsAdded() { return componentsAdded_.load(std::memory_order_relaxed); }
+  // Counts components taken off a living object (freed at once with it), for
+  // caches that keep plain pointers to them.
+  static std::uint64_t componentsRemoved() { return componentsRemoved_.load(std::memory_order_relaxed); }
 
   template <class T>
   T* GetComponent() const {
@@ -124,6 +127,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
   static inline std::atomic<std::uint64_t> componentsAdded_{0};
+  static inline std::atomic<std::uint64_t> componentsRemoved_{0};
 };
 
 template <class T>

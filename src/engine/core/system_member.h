@@ -39,7 +39,11 @@ class SystemMember : public BuiltinBehaviour {
     system_ = system;
   }
   void Leave() {
-    if (auto s = system_.lock()) std::erase((*s).*List, self_);
+    if (auto s = system_.lock()) {
+      std::erase((*s).*List, self_);
+      // A system that walks its lists while members may leave counts them.
+      if constexpr (requires { ++s->left; }) ++s->left;
+    }
     system_.reset();
   }
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -39,26 +40,16 @@ class TransformListener {
 class Transform final : public Component {
  public:
   ~Transform() override;
+  // Writing the very value a transform holds (an animation on a still pose)
+  // changes nothing, and nobody is told.
   Vector3 localPosition() const { return localPosition_; }
-  void localPosition(const Vector3& p) {
-    localPosition_ = p;
-    Changed();
-  }
+  void localPosition(const Vector3& p) { Set(localPosition_, p); }
   Quaternion localRotation() const { return localRotation_; }
-  void localRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
-    Changed();
-  }
+  void localRotation(const Quaternion& q) { Set(localRotation_, glm::normalize(q)); }
   Vector3 localScale() const { return localScale_; }
-  void localScale(const Vector3& s) {
-    localScale_ = s;
-    Changed();
-  }
+  void localScale(const Vector3& s) { Set(localScale_, s); }
   Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
-  void localEulerAngles(const Vector3& e) {
-    localRotation_ = EulerToQuaternion(e);
-    Changed();
-  }
+  void localEulerAngles(const Vector3& e) { Set(localRotation_, EulerToQuaternion(e)); }
 
   // The world pose is kept from the last read until this transform or a
   // parent changes, so reading an unchanged one is a load.
@@ -124,6 +115,12 @@ class Transform final : public Component {
   };
   // Marks this transform and every child below it as needing a new world pose.
   void Changed();
+  template <class T>
+  void Set(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    Changed();
+  }
   const WorldPose& World() const {
     if (dirty_) Refresh();
     return world_;

@@ -132,6 +132,10 @@ class Collider : public BuiltinBehaviour {
   unsigned receiverHooks_ = 0;
   std::uint64_t receiversSeen_ = ~std::uint64_t{0};
   const Rigidbody* receiversBody_ = nullptr;
+  // Those scripts, in the order they are told, also as of the removals
+  // counted in receiversGone_.
+  std::vector<MonoBehaviour*> receivers_;
+  std::uint64_t receiversGone_ = ~std::uint64_t{0};
   int listedLayer_ = -1000;  // the layer the world's query lists hold it under
 };
 

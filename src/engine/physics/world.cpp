@@ -48,11 +48,127 @@ void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
   p = t.position() + q * (c.center() * t.lossyScale());
 }
 
+// A body's motion state that counts the writes of its pose, and keeps what
+// the last velocity step of a kinematic body saw and gave.
+struct BodyMotion final : btDefaultMotionState {
+  using btDefaultMotionState::btDefaultMotionState;
+  void setWorldTransform(const btTransform& t) override {
+    ++writes;
+    btDefaultMotionState::setWorldTransform(t);
+  }
+  std::uint64_t writes = 0;
+  // The last step began and ended on one pose, with no write since.
+  bool still = false;
+  std::uint64_t seenWrites = 0;
+  btScalar seenDt = 0;
+  btTransform seenPose;
+  btVector3 seenVelocity[4];
+  // Moves of the compound's children, and the bounds Bullet last gave a
+  // kinematic body with what they came from.
+  std::uint64_t shapeWrites = 0;
+  bool boundsKnown = false;
+  const btCollisionShape* boundsShape = nullptr;
+  int boundsRevision = 0;
+  std::uint64_t boundsShapeWrites = 0;
+  btTransform boundsPose;
+  btVector3 boundsLo, boundsHi;
+};
+
+// Bit for bit: the same bits in give the same bits out.
+bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool Same(const btTransform& a, const btTransform& b) {
+  return Same(a.getOrigin(), b.getOrigin()) && Same(a.getBasis()[0], b.getBasis()[0]) &&
+         Same(a.getBasis()[1], b.getBasis()[1]) && Same(a.getBasis()[2], b.getBasis()[2]);
+}
+// Bit for bit, padding too: stricter, and one compare of the whole.
+template <class T>
+bool Whole(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+void Velocities(const btRigidBody& b, btVector3 (&out)[4]) {
+  out[0] = b.getLinearVelocity();
+  out[1] = b.getAngularVelocity();
+  out[2] = b.getInterpolationLinearVelocity();
+  out[3] = b.getInterpolationAngularVelocity();
+}
+
 }  // namespace
+
+class PhysicsWorld::Dynamics final : public btDiscreteDynamicsWorld {
+ public:
+  Dynamics(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+           btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+  void saveKinematicState(btScalar dt) override { owner_.SaveKinematicState(dt); }
+  void updateAabbs() override { owner_.UpdateAabbs(); }
+
+ private:
+  PhysicsWorld& owner_;
+};
+
+void PhysicsWorld::SaveKinematicState(btScalar dt) {
+  // Bullet turns each kinematic body's move since the last step into its
+  // speed. A body that stood still for a whole step and was not written
+  // since would get the very result it holds: it is left as it is.
+  for (Rigidbody* r : bodies_) {
+    if (!r->inWorld_) continue;
+    btRigidBody& body = *r->body_;
+    if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
+    auto& m = static_cast<BodyMotion&>(*r->motion_);
+    if (m.still && m.seenWrites == m.writes && m.seenDt == dt && Whole(body.getWorldTransform(), m.seenPose) &&
+        Whole(body.getInterpolationWorldTransform(), m.seenPose) &&
+        Whole(body.getLinearVelocity(), m.seenVelocity[0]) && Whole(body.getAngularVelocity(), m.seenVelocity[1]) &&
+        Whole(body.getInterpolationLinearVelocity(), m.seenVelocity[2]) &&
+        Whole(body.getInterpolationAngularVelocity(), m.seenVelocity[3]))
+      continue;
+    const btTransform from = body.getInterpolationWorldTransform();
+    body.saveKinematicState(dt);
+    m.seenPose = body.getWorldTransform();
+    m.still = Same(from, m.seenPose);
+    m.seenWrites = m.writes;
+    m.seenDt = dt;
+    Velocities(body, m.seenVelocity);
+  }
+}
 
 bool PhysicsWorld::LayersCollide(int a, int b) {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
   return !ignore_[a][b];
+}
+
+void PhysicsWorld::UpdateAabbs() {
+  // Bullet's pass as it stands, except that a kinematic body on the pose and
+  // shape its bounds were made from is given those bounds again.
+  btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  btBroadphaseInterface* broadphase = world_->getBroadphase();
+  const bool all = world_->getForceUpdateAllAabbs();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    if (!all && !o->isActive()) continue;
+    if (o->getUserIndex() != kTagBody || !o->isKinematicObject()) {
+      world_->updateSingleAabb(o);
+      continue;
+    }
+    auto& r = *static_cast<Rigidbody*>(o->getUserPointer());
+    auto& m = static_cast<BodyMotion&>(*r.motion_);
+    const btCollisionShape* shape = o->getCollisionShape();
+    const int revision = shape == r.compound_.get() ? r.compound_->getUpdateRevision() : 0;
+    if (m.boundsKnown && m.boundsShape == shape && m.boundsRevision == revision && m.boundsShapeWrites == m.shapeWrites &&
+        Whole(o->getWorldTransform(), m.boundsPose)) {
+      broadphase->setAabb(o->getBroadphaseHandle(), m.boundsLo, m.boundsHi, world_->getDispatcher());
+      continue;
+    }
+    world_->updateSingleAabb(o);
+    const btBroadphaseProxy* h = o->getBroadphaseHandle();
+    m.boundsKnown = h && o->isStaticObject();  // bounds of any size are taken as they are
+    if (!m.boundsKnown) continue;
+    m.boundsShape = shape;
+    m.boundsRevision = revision;
+    m.boundsShapeWrites = m.shapeWrites;
+    m.boundsPose = o->getWorldTransform();
+    m.boundsLo = h->m_aabbMin;
+    m.boundsHi = h->m_aabbMax;
+  }
 }
 
 PhysicsWorld::PhysicsWorld() {
@@ -60,8 +176,7 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ = std::make_unique<Dynamics>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   filter_ = std::make_unique<PairFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity));
@@ -361,7 +476,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   if (!b.body_) {
     b.compound_ = std::make_unique<btCompoundShape>(false);
     b.empty_ = std::make_unique<btEmptyShape>();
-    b.motion_ = std::make_unique<btDefaultMotionState>(Pose(pos, rot));
+    b.motion_ = std::make_unique<BodyMotion>(Pose(pos, rot));
     btRigidBody::btRigidBodyConstructionInfo info(b.mass_, b.motion_.get(), b.empty_.get());
     b.body_ = std::make_unique<btRigidBody>(info);
     b.body_->setUserPointer(&b);
@@ -493,6 +608,7 @@ void PhysicsWorld::PushPoses() {
       }
       if (changed) {
         b->shapeMoved_ = true;
+        ++static_cast<BodyMotion&>(*b->motion_).shapeWrites;
         b->compound_->recalculateLocalAabb();
         world_->updateSingleAabb(&body);
       }
@@ -517,6 +633,7 @@ void PhysicsWorld::PushStandalone() {
     c->lastPos_ = p;
     c->lastRot_ = q;
     c->movedPass_ = pass_;
+    if (!c->attached_) stripDirty_ = true;
     if (!c->isTrigger_) ++epoch_;  // a static collider moved: every trigger tests again
     c->standalone_->setWorldTransform(Pose(p, q));
     world_->updateSingleAabb(c->standalone_.get());
@@ -790,18 +907,6 @@ bool PhysicsWorld::Alive(const Collider* c) const {
 namespace {
 constexpr unsigned kKindHooks[] = {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit};
 
-// The scripts told of a collider's contacts: those of its object and of its
-// body's object.
-template <class F>
-void ForEachReceiver(Collider& c, unsigned hook, F&& f) {
-  auto visit = [&](GameObject& go) {
-    for (const auto& comp : go.components())
-      if (comp->componentType().isScript() && (comp->componentType().hooks() & hook) && comp->alive()) f(comp);
-  };
-  visit(c.gameObject());
-  if (Rigidbody* b = c.attachedRigidbody(); b && &b->gameObject() != &c.gameObject()) visit(b->gameObject());
-}
-
 // The receivers of one delivery; most contacts have one or two. Plain
 // pointers do: a component is freed only at the end of a frame or with its
 // scene, never while the hooks of a step run.
@@ -826,20 +931,26 @@ class Receivers {
 }  // namespace
 
 unsigned PhysicsWorld::ReceiverHooks(Collider& c) {
-  // Components are only ever added (a destroyed one stops being alive and is
-  // checked at delivery), so the mask is redone when something was added
+  // A destroyed component stops being alive (checked at delivery) and is
+  // freed later, so the list is redone when something was added or taken off
   // anywhere or the collider rides on another body.
   const std::uint64_t added = GameObject::componentsAdded();
-  if (c.receiversSeen_ != added || c.receiversBody_ != c.attached_) {
+  const std::uint64_t gone = GameObject::componentsRemoved();
+  if (c.receiversSeen_ != added || c.receiversGone_ != gone || c.receiversBody_ != c.attached_) {
     unsigned hooks = 0;
+    c.receivers_.clear();
     auto visit = [&](GameObject& go) {
-      for (const auto& comp : go.components())
-        if (comp->componentType().isScript()) hooks |= comp->componentType().hooks();
+      for (const auto& comp : go.components()) {
+        if (!comp->componentType().isScript()) continue;
+        hooks |= comp->componentType().hooks();
+        if (comp->componentType().hooks() & kHookTrigger) c.receivers_.push_back(static_cast<MonoBehaviour*>(comp.get()));
+      }
     };
     visit(c.owner());
     if (Rigidbody* b = c.attached_; b && &b->gameObject() != &c.owner()) visit(b->gameObject());
     c.receiverHooks_ = hooks;
     c.receiversSeen_ = added;
+    c.receiversGone_ = gone;
     c.receiversBody_ = c.attached_;
   }
   return c.receiverHooks_;
@@ -858,9 +969,8 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     // fighter's shove trigger on its own limbs): those cost a mask test.
     if (!(ReceiverHooks(self) & hook)) continue;
     Receivers receivers;
-    ForEachReceiver(self, hook, [&](const std::shared_ptr<Component>& comp) {
-      receivers.push(static_cast<MonoBehaviour*>(comp.get()));
-    });
+    for (MonoBehaviour* mb : self.receivers_)
+      if ((mb->componentType().hooks() & hook) && mb->alive()) receivers.push(mb);
     for (std::size_t i = 0; i < receivers.size(); ++i) {
       MonoBehaviour* mb = receivers[i];
       if (!mb->alive()) continue;
@@ -1088,10 +1198,18 @@ void PhysicsWorld::Overlap(const QueryVolume& q, int mask, bool triggers, std::v
       }
     }
   } else {
-    std::vector<const btDbvtNode*> walk;
-    walk.swap(walk_);
-    CollectInBounds(*broadphase_, lo, hi, walk, nearby);
-    walk_.swap(walk);
+    if (stripDirty_) MakeStrip();
+    std::size_t movers = 0;
+    for (unsigned bits = wanted; bits; bits &= bits - 1) movers += movers_[__builtin_ctz(bits)].size();
+    if (movers <= kStripMovers) {
+      StripCandidates(wanted, lo, hi, nearby);
+    } else {
+      // A crowd of bodies (a fight): the trees find them quicker.
+      std::vector<const btDbvtNode*> walk;
+      walk.swap(walk_);
+      CollectInBounds(*broadphase_, lo, hi, walk, nearby);
+      walk_.swap(walk);
+    }
   }
   for (const btCollisionObject* o : nearby) {
     if (o->getUserIndex() == kTagCollider) {
@@ -1133,6 +1251,93 @@ void PhysicsWorld::LayerListsCurrent() {
   }
   byLayerEpoch_ = epoch_;
   byLayerDirty_ = false;
+  stripDirty_ = true;
+}
+
+void PhysicsWorld::MakeStrip() {
+  stripDirty_ = false;
+  for (auto& v : movers_) v.clear();
+  strip_.clear();
+  stripAt_.clear();
+  stripWide_.clear();
+  std::vector<StripEntry> all;
+  btScalar x0 = 0, x1 = 0;
+  for (int layer = 0; layer < 32; ++layer)
+    for (const btCollisionObject* o : byLayer_[layer]) {
+      const Collider* c = o->getUserIndex() == kTagCollider ? static_cast<const Collider*>(o->getUserPointer()) : nullptr;
+      if (!c || c->attached_) {
+        movers_[layer].push_back(o);
+        continue;
+      }
+      const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+      if (!h || !h->leaf) continue;  // reached by no walk of the trees either
+      const btScalar lo = h->leaf->volume.Mins().x(), hi = h->leaf->volume.Maxs().x();
+      if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        stripWide_.push_back({o, lo, hi, 1u << layer});
+        continue;
+      }
+      x0 = all.empty() ? lo : std::min(x0, lo);
+      x1 = all.empty() ? hi : std::max(x1, hi);
+      all.push_back({o, lo, hi, 1u << layer});
+    }
+  constexpr int kBuckets = 256;
+  constexpr int kWideBuckets = 16;
+  stripX0_ = x0;
+  stripWidth_ = std::max<btScalar>((x1 - x0) / kBuckets, 1);
+  const int n = static_cast<int>((x1 - x0) / stripWidth_) + 1;
+  auto bucket = [&](btScalar x) { return std::clamp(static_cast<int>((x - x0) / stripWidth_), 0, n - 1); };
+  std::vector<std::uint32_t> count(static_cast<std::size_t>(n) + 1, 0);
+  for (auto it = all.begin(); it != all.end();) {
+    if (bucket(it->hi) - bucket(it->lo) >= kWideBuckets) {
+      stripWide_.push_back(*it);
+      it = all.erase(it);
+      continue;
+    }
+    for (int b = bucket(it->lo); b <= bucket(it->hi); ++b) ++count[static_cast<std::size_t>(b) + 1];
+    ++it;
+  }
+  for (int b = 0; b < n; ++b) count[static_cast<std::size_t>(b) + 1] += count[static_cast<std::size_t>(b)];
+  stripAt_ = count;
+  strip_.resize(count.back());
+  for (const StripEntry& e : all)
+    for (int b = bucket(e.lo); b <= bucket(e.hi); ++b) strip_[count[static_cast<std::size_t>(b)]++] = e;
+}
+
+void PhysicsWorld::StripCandidates(unsigned wanted, const btVector3& lo, const btVector3& hi,
+                                   std::vector<const btCollisionObject*>& out) const {
+  // Exactly the objects whose leaf in the broadphase's trees meets the
+  // bounds, as a walk of the trees would find them: a listed interval holds
+  // the leaf's (a leaf only grows through a move, which lists again).
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  auto meets = [&](const btCollisionObject* o) {
+    const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    return h && h->leaf && Intersect(h->leaf->volume, bounds);
+  };
+  for (unsigned bits = wanted; bits; bits &= bits - 1)
+    for (const btCollisionObject* o : movers_[__builtin_ctz(bits)])
+      if (meets(o)) out.push_back(o);
+  for (const StripEntry& e : stripWide_)
+    if ((e.layers & wanted) && meets(e.o)) out.push_back(e.o);
+  if (strip_.empty()) return;
+  const int n = static_cast<int>(stripAt_.size()) - 1;
+  const btScalar qlo = lo.x(), qhi = hi.x();
+  if (!(qlo <= qhi)) {  // not a number: every bucket
+    for (std::size_t i = 0; i < strip_.size(); ++i)
+      if ((strip_[i].layers & wanted) && meets(strip_[i].o)) out.push_back(strip_[i].o);
+    return;
+  }
+  auto bucket = [&](btScalar x) {
+    const btScalar f = std::clamp<btScalar>((x - stripX0_) / stripWidth_, 0, static_cast<btScalar>(n - 1));
+    return static_cast<int>(f);
+  };
+  const int b1 = bucket(qhi);
+  for (int b = bucket(qlo); b <= b1; ++b)
+    for (std::uint32_t i = stripAt_[static_cast<std::size_t>(b)]; i < stripAt_[static_cast<std::size_t>(b) + 1]; ++i) {
+      const StripEntry& e = strip_[i];
+      if (!(e.layers & wanted) || e.hi < qlo || e.lo > qhi) continue;
+      if (bucket(std::max(e.lo, qlo)) != b) continue;  // the bucket where the two first meet reports it
+      if (meets(e.o)) out.push_back(e.o);
+    }
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int mask, bool triggers) {

@@ -121,6 +121,11 @@ class PhysicsWorld {
   void SyncColliderShape(Collider& c);
   void PushPoses();
   void PullPoses();
+  // Bullet's world, with the per-step work of bodies that did not move cut
+  // short where the result is known.
+  class Dynamics;
+  void SaveKinematicState(btScalar dt);
+  void UpdateAabbs();
   void PushStandalone();
   void DropPairsOf(Collider& c);
   bool Alive(const Collider* c) const;
@@ -152,6 +157,25 @@ class PhysicsWorld {
   std::vector<const btCollisionObject*> byLayer_[32];
   std::uint64_t byLayerEpoch_ = ~std::uint64_t{0};
   bool byLayerDirty_ = true;
+  // For larger queries: what moves with a body (bodies and the triggers on
+  // them) by layer, looked at one by one, and the colliders of no body in
+  // buckets along x by their broadphase bounds. Those move only when the game
+  // moves one, and the buckets are made again then.
+  std::vector<const btCollisionObject*> movers_[32];
+  struct StripEntry {
+    const btCollisionObject* o;
+    btScalar lo, hi;  // x of its broadphase bounds when listed
+    unsigned layers;
+  };
+  std::vector<StripEntry> strip_;        // by bucket
+  std::vector<std::uint32_t> stripAt_;   // first entry of each bucket, and the end
+  std::vector<StripEntry> stripWide_;    // those across many buckets
+  btScalar stripX0_ = 0, stripWidth_ = 1;
+  bool stripDirty_ = true;
+  static constexpr std::size_t kStripMovers = 32;  // more, and the trees are quicker
+  void MakeStrip();
+  void StripCandidates(unsigned wanted, const btVector3& lo, const btVector3& hi,
+                       std::vector<const btCollisionObject*>& out) const;
   friend class Collider;  // marks the lists when its layer changes
   bool QueryAccepts(const Collider& c, int mask, bool triggers) const;
 

@@ -1,6 +1,8 @@
 // Euler angles, world pose through parents, and re-parenting.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/scene_fixture.h"
 
 using namespace engine;
@@ -59,6 +61,46 @@ TEST_F(TransformTest, WorldPoseThroughParentsAndReparentingKeepsIt) {
   EXPECT_EQ(p->transform().parent(), nullptr);
   EXPECT_TRUE(c->transform().IsChildOf(&p->transform()));
   EXPECT_EQ(p->transform().Find("c"), &c->transform());
+}
+
+// Writing the value a transform holds (an animation resting on a key) leaves
+// its pose version and its children's alone; any other value moves them on.
+TEST_F(TransformTest, WritingTheHeldValueChangesNothing) {
+  GameObject *p = nullptr, *c = nullptr;
+  Load([&](Scene& s) {
+    p = s.CreateGameObject("p");
+    c = s.CreateGameObject("c");
+  });
+  c->transform().SetParent(&p->transform());
+  Transform& t = p->transform();
+  t.localPosition({1, 2, 3});
+  t.localRotation(glm::angleAxis(0.5f, Vector3(0, 1, 0)));
+  t.localScale({2, 2, 2});
+  struct Case {
+    const char* write;
+    std::function<void()> same, other;
+  };
+  const Quaternion held = t.localRotation();
+  const Case cases[] = {
+      {"position", [&] { t.localPosition({1, 2, 3}); }, [&] { t.localPosition({1, 2, 3.5f}); }},
+      {"rotation", [&] { t.localRotation(held); }, [&] { t.localRotation(glm::angleAxis(0.6f, Vector3(0, 1, 0))); }},
+      {"scale", [&] { t.localScale({2, 2, 2}); }, [&] { t.localScale({2, 2, -2}); }},
+      {"minus zero", [&] { t.localPosition({1, 2, 3}); }, [&] { t.localPosition({-0.0f, 2, 3}); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.write);
+    t.localPosition({1, 2, 3});
+    t.localRotation(held);
+    t.localScale({2, 2, 2});
+    (void)c->transform().position();
+    const std::uint64_t mine = t.poseVersion(), child = c->transform().poseVersion();
+    k.same();
+    EXPECT_EQ(t.poseVersion(), mine);
+    EXPECT_EQ(c->transform().poseVersion(), child);
+    k.other();
+    EXPECT_NE(t.poseVersion(), mine);
+    EXPECT_NE(c->transform().poseVersion(), child);
+  }
 }
 
 // The world pose is kept between reads: every way of changing a transform or

@@ -139,6 +139,43 @@ TEST_F(PhysicsTest, TriggerExitOnDisableDeactivateAndDestroy) {
   }
 }
 
+// While a contact stays, the scripts told of it are those on the objects at
+// each step: one taken off hears no more, one put on hears from its next step.
+TEST_F(PhysicsTest, StaysReachTheScriptsOnTheObjectsAtEachStep) {
+  GameObject *zone = nullptr, *unit = nullptr;
+  Load([&](Scene&) {
+    zone = Box("Zone", {0, 0, 0}, Vector3(2), false, false, true);
+    zone->AddComponent<TriggerLog>();
+    unit = Box("Unit", {0, 0, 0}, Vector3(1), true, true);
+    unit->AddComponent<TriggerLog>();
+  });
+  Frames(3);
+  Take();
+  auto heard = [&](const char* who) {
+    auto e = Take();
+    return std::count_if(e.begin(), e.end(), [&](const std::string& s) { return s.rfind(who, 0) == 0; });
+  };
+  Destroy(zone->GetComponent<TriggerLog>());
+  Frames(1);  // gone at the end of this frame
+  Take();
+  Frames(6);
+  EXPECT_EQ(heard("Zone:"), 0);
+  Frames(6);
+  EXPECT_GT(heard("Unit:Stay:Zone"), 0);
+  zone->AddComponent<Quiet>();
+  zone->AddComponent<TriggerLog>();
+  Frames(6);
+  EXPECT_GT(heard("Zone:Stay:Unit"), 0);
+  Destroy(unit->GetComponent<TriggerLog>());
+  unit->AddComponent<TriggerLog>();
+  Frames(1);
+  Take();
+  Frames(6);
+  auto e = Take();
+  EXPECT_GT(std::count(e.begin(), e.end(), "Unit:Stay:Zone"), 0);
+  EXPECT_GT(std::count(e.begin(), e.end(), "Zone:Stay:Unit"), 0);
+}
+
 TEST_F(PhysicsTest, StaticTriggerMeetsStaticColliderSilently) {
   Load([&](Scene&) {
     Box("Zone", {0, 0, 0}, Vector3(2), false, false, true)->AddComponent<TriggerLog>();
@@ -351,6 +388,69 @@ TEST_F(PhysicsTest, KinematicSwitchKeepsPosition) {
   Frames(6);
   EXPECT_EQ(go->transform().position(), fallen);
   EXPECT_EQ(rb->velocity(), Vector3(0));
+}
+
+// A kinematic body's speed is its move over the last step, also after it
+// stood still for a while and when it starts again.
+TEST_F(PhysicsTest, KinematicSpeedFollowsItsMovesThroughRest) {
+  GameObject* go = nullptr;
+  Load([&](Scene&) { go = Box("Pusher", {0, 0, 0}, Vector3(1), true, true); });
+  auto* rb = go->GetComponent<Rigidbody>();
+  constexpr float kStep = 0.02f;  // one fixed step per frame
+  Frames(3, kStep);
+  struct Phase {
+    Vector3 move;
+    float turn;  // radians about y per step
+    int steps;
+    Vector3 speed;
+    Vector3 spin;
+  };
+  const Phase phases[] = {
+      {{0.1f, 0, 0}, 0, 4, {5, 0, 0}, {0, 0, 0}},
+      {{0, 0, 0}, 0, 6, {0, 0, 0}, {0, 0, 0}},
+      {{0, 0, -0.2f}, 0, 3, {0, 0, -10}, {0, 0, 0}},
+      {{0, 0, 0}, 0.1f, 3, {0, 0, 0}, {0, 5, 0}},
+      {{0, 0, 0}, 0, 5, {0, 0, 0}, {0, 0, 0}},
+      {{0.05f, 0, 0}, 0, 1, {2.5f, 0, 0}, {0, 0, 0}},
+  };
+  int n = 0;
+  for (const Phase& p : phases) {
+    for (int i = 0; i < p.steps; ++i) {
+      go->transform().position(go->transform().position() + p.move);
+      go->transform().rotation(glm::angleAxis(p.turn, Vector3(0, 1, 0)) * go->transform().rotation());
+      Frames(1, kStep);
+      const Vector3 v = rb->velocity(), w = rb->angularVelocity();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(v[k], p.speed[k], 1e-2f) << "phase " << n << " step " << i << " axis " << k;
+        EXPECT_NEAR(w[k], p.spin[k], 1e-2f) << "phase " << n << " step " << i << " axis " << k;
+      }
+    }
+    ++n;
+  }
+}
+
+// A part moved on a kinematic body that stands still is found where it went,
+// after any number of steps, and the body still where it stands.
+TEST_F(PhysicsTest, PartsMovedOnAStillKinematicBodyAreFoundWhereTheyWent) {
+  GameObject *body = nullptr, *part = nullptr;
+  Load([&](Scene&) {
+    body = Box("Body", {0, 0, 0}, Vector3(1), true, true);
+    part = Box("Part", {0, 2, 0}, Vector3(0.5f));
+    part->transform().SetParent(&body->transform());
+  });
+  auto at = [](const Vector3& p) { return Names(Physics::OverlapSphere(p, 0.1f, -1)); };
+  Frames(5);
+  EXPECT_EQ(at({0, 2, 0}), (std::vector<std::string>{"Part"}));
+  const Vector3 spots[] = {{4, 2, 0}, {4, 2, 3}, {-6, 0, 0}};
+  for (const Vector3& spot : spots) {
+    SCOPED_TRACE(spot.x + spot.z);
+    part->transform().localPosition(spot);
+    for (int i = 0; i < 4; ++i) {
+      Frames(2);
+      EXPECT_EQ(at(spot), (std::vector<std::string>{"Part"}));
+      EXPECT_EQ(at({0, 0, 0}), (std::vector<std::string>{"Body"}));
+    }
+  }
 }
 
 TEST_F(PhysicsTest, VelocityChangeImpulseAndSpeedCap) {
@@ -671,6 +771,108 @@ TEST_F(PhysicsTest, BodyBelowAMovingBodyKeepsItsOwnPose) {
   EXPECT_LT(parent->transform().position().y, 1);
   EXPECT_NEAR(child->transform().position().y, 1, 0.05f);  // resting on its shelf
   EXPECT_NEAR(child->transform().position().x, 3, 0.05f);
+}
+
+// A long street of colliders, as a level of many buildings holds: queries
+// find exactly what their volume meets, also the long ground under all, a
+// trigger riding on a moving body and colliders the game moved since.
+TEST_F(PhysicsTest, QueriesAlongALongStreetFindWhatTheyMeet) {
+  struct Placed {
+    GameObject* go;
+    Vector3 half;
+  };
+  std::vector<Placed> placed;
+  GameObject* cart = nullptr;
+  Load([&](Scene&) {
+    placed.push_back({Box("Ground", {150, -1, 0}, Vector3(320, 1, 8)), Vector3(160, 0.5f, 4)});
+    unsigned seed = 7;
+    auto next = [&seed](float lo, float hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int i = 0; i < 80; ++i) {
+      const Vector3 size(next(0.2f, 6), next(0.2f, 3), next(0.2f, 2));
+      const bool trigger = i % 7 == 3;
+      GameObject* go = Box(Numbered("Wall", i), {next(0, 300), next(0, 4), next(-3, 3)}, size, false, false, trigger);
+      placed.push_back({go, size * 0.5f});
+    }
+    cart = Box("Cart", {20, 1, 0}, Vector3(1), true, true);
+    placed.push_back({cart, Vector3(0.5f)});
+    GameObject* zone = Box("Cart zone", {20, 2.5f, 0}, Vector3(1), false, false, true);
+    zone->transform().SetParent(&cart->transform());
+    placed.push_back({zone, Vector3(0.5f)});
+  });
+  Frames(3);
+  auto expected = [&](const Vector3& at, float radius) {
+    std::vector<std::string> out;
+    for (const Placed& p : placed) {
+      const Vector3 c = p.go->transform().position();
+      const Vector3 d = glm::max(glm::abs(at - c) - p.half, Vector3(0));
+      if (glm::length(d) <= radius) out.push_back(p.go->name());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // Far from every face, so the exact test and the sums here agree.
+  auto clear = [&](const Vector3& at, float radius) {
+    for (const Placed& p : placed) {
+      const Vector3 c = p.go->transform().position();
+      const Vector3 d = glm::max(glm::abs(at - c) - p.half, Vector3(0));
+      if (std::abs(glm::length(d) - radius) < 0.02f) return false;
+    }
+    return true;
+  };
+  auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  auto check = [&](const char* when) {
+    unsigned seed = 11;
+    auto next = [&seed](float lo, float hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    int asked = 0, nonEmpty = 0;
+    for (int i = 0; i < 300; ++i) {
+      const Vector3 at(next(-20, 320), next(-2, 5), next(-4, 4));
+      const float radius = i % 10 == 0 ? next(5, 40) : next(0.1f, 3);
+      if (!clear(at, radius)) continue;
+      ++asked;
+      const auto want = expected(at, radius);
+      nonEmpty += want.size() > 1;
+      EXPECT_EQ(sorted(Names(Physics::OverlapSphere(at, radius, -1))), want)
+          << when << ": sphere at " << at.x << " " << at.y << " " << at.z << " r " << radius;
+    }
+    EXPECT_GT(asked, 200) << when;
+    EXPECT_GT(nonEmpty, 50) << when;
+  };
+  check("at rest");
+  // The game moves a trigger far along the street, then walls, and the cart
+  // with its zone: each is found where it went and no longer where it was.
+  struct Move {
+    std::size_t index;
+    Vector3 to;
+  };
+  const std::vector<std::vector<Move>> rounds = {
+      {{11, {-10, 2, 1}}},  // a trigger alone
+      {{5, {280, 1, 0}}, {4, {60, 3, 2}}, {placed.size() - 2, {150, 1, 0}}},
+  };
+  for (const auto& round : rounds) {
+    std::vector<std::pair<std::size_t, Vector3>> from;
+    for (const Move& m : round) from.push_back({m.index, placed[m.index].go->transform().position()});
+    if (round.back().index == placed.size() - 2) from.push_back({placed.size() - 1, placed.back().go->transform().position()});
+    for (const Move& m : round) placed[m.index].go->transform().position(m.to);
+    Frames(2);
+    for (const auto& [index, was] : from) {
+      const GameObject* go = placed[index].go;
+      SCOPED_TRACE(go->name());
+      const auto here = Names(Physics::OverlapSphere(go->transform().position(), 0.1f, -1));
+      EXPECT_NE(std::find(here.begin(), here.end(), go->name()), here.end());
+      const auto there = Names(Physics::OverlapSphere(was, 0.1f, -1));
+      EXPECT_EQ(std::find(there.begin(), there.end(), go->name()), there.end());
+    }
+  }
+  check("after the moves");
 }
 
 TEST_F(PhysicsTest, OverlapsAgainstEveryShape) {
