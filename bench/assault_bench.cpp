@@ -117,7 +117,7 @@ struct Fight {
       GameObject* f = Instantiate(t, &(player ? playerFloor : enemyFloor)->transform());
       // Face to face in a lane of its own: melee pairs close enough to
       // strike, shooters far enough apart for their bullets to fly a while.
-      const float gap = shooter ? 2.4f : 0.36f;
+      const float gap = shooter ? 1.6f : 0.36f;
       f->transform().position({player ? -gap : gap, 0.6f, lane * 1.6f});
       Unit* u = f->GetComponent<Unit>();
       u->hp = 1000000;  // nobody dies while the frames are timed
