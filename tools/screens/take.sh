@@ -44,7 +44,7 @@ for size in 540x960 1080x1920; do
   [[ $size == 1080x1920 ]] && k=2
   shot board "$size" 30
   shot fight "$size" 2000 --autoplay
-  shot win "$size" 2760 --autoplay
+  shot win "$size" 2840 --autoplay
   taps "$work/settings.rec" $k 60 465 836
   shot settings "$size" 150 --replay "$work/settings.rec"
   taps "$work/privacy.rec" $k 60 465 836 160 275 365
