@@ -6,9 +6,8 @@
 #   tools/screens/take.sh [OUTDIR] [BINARY]     (default docs/screens, the release build)
 #
 # The saves come from the bot playing the first three levels headless, so the
-# shots show level 4 (three sections) with a board of three fighters. Frames
-# are of that run; after a change to the levels or the bot they may need
-# moving (a `--headless --autoplay --record FILE` run tells its taps' frames).
+# shots show level 4 (three sections) with a board of three fighters; the
+# fight and win frames are read off a recording of the bot's level 4.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$here/docs/screens}
@@ -19,6 +18,13 @@ mkdir -p "$out"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 
 "$bin" --headless --autoplay --levels 3 --seed 0 --data-dir "$work/base" > "$work/base.txt"
+# The frames of the fight and win shots, from the bot's taps on level 4: its
+# last two are the fight button and the win screen's next button.
+cp -r "$work/base" "$work/probe"
+"$bin" --headless --autoplay --levels 1 --seed 0 --data-dir "$work/probe" --record "$work/probe.rec" > /dev/null
+read -r fight_tap next_tap < <(awk '$2 == "mouse-down" { f[n++] = $1 } END { print f[n - 2], f[n - 1] }' "$work/probe.rec")
+fight_frame=$((fight_tap + 790))  # the camera on the second section
+win_frame=$((next_tap - 20))      # the win screen up, its reward counted
 
 shot() {  # name size frame [args...]
   local name=$1 size=$2 frame=$3
@@ -43,8 +49,8 @@ for size in 540x960 1080x1920; do
   k=1
   [[ $size == 1080x1920 ]] && k=2
   shot board "$size" 30
-  shot fight "$size" 2000 --autoplay
-  shot win "$size" 2840 --autoplay
+  shot fight "$size" "$fight_frame" --autoplay
+  shot win "$size" "$win_frame" --autoplay
   taps "$work/settings.rec" $k 60 465 836
   shot settings "$size" 150 --replay "$work/settings.rec"
   taps "$work/privacy.rec" $k 60 465 836 160 275 365
