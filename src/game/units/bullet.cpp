@@ -58,6 +58,9 @@ void Bullet::MeetOnTheWay(float dir, float step) {
 
 void Bullet::OnTriggerEnter(engine::Collider& other) {
   if (other.CompareTag("Door")) {
+    // Met once: the flight's look ahead and the next trigger pass may both
+    // report the same door.
+    if (!_launched) return;
     // Spent at once: it may meet a fighter in the same step, and must not hurt it.
     _countOfDamage = 1;
     _launched = false;
