@@ -1,10 +1,14 @@
 #include "engine/assets/content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <array>
+#include <cerrno>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -78,11 +82,104 @@ bool ResolvesInside(const fs::path& root, const fs::path& full) {
   return true;
 }
 
+// What a file named by content is, as loading sees it.
+enum class Where { Unsafe, Outside, Missing, Regular };
+
+// Walks `file` (safe and relative) down from the root without following links:
+// with no link on the way it cannot leave the root, wherever the root itself
+// points, and the last step says whether it is a regular file. A link, or an
+// error other than a missing part, takes the full resolution.
+Where Locate(const fs::path& root, const std::string& file) {
+  if (!IsSafeRelative(file)) return Where::Unsafe;
+  fs::path at = root;
+  struct stat st {};
+  bool exists = true;
+  for (const auto& part : fs::path(file)) {
+    at /= part;
+    if (::lstat(at.c_str(), &st) == 0) {
+      if (S_ISLNK(st.st_mode)) {
+        const fs::path full = root / file;
+        if (!ResolvesInside(root, full)) return Where::Outside;
+        std::error_code ec;
+        return fs::is_regular_file(full, ec) ? Where::Regular : Where::Missing;
+      }
+      continue;
+    }
+    if (errno != ENOENT && errno != ENOTDIR) {
+      const fs::path full = root / file;
+      if (!ResolvesInside(root, full)) return Where::Outside;
+      std::error_code ec;
+      return fs::is_regular_file(full, ec) ? Where::Regular : Where::Missing;
+    }
+    exists = false;
+    break;
+  }
+  return exists && S_ISREG(st.st_mode) ? Where::Regular : Where::Missing;
+}
+
+// The whole file; false when it cannot be read.
+bool ReadText(const fs::path& full, std::string& text) {
+  const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  text.clear();
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[16384];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 std::string TopFolder(const std::string& file) {
   auto slash = file.find('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 }  // namespace
+
+// What one load found of every file it looked at: where it led and, for the
+// files it read, their text.
+struct SeenFiles {
+  struct File {
+    Where where = Where::Missing;
+    bool read = false;
+    std::string text;
+  };
+  std::map<std::string, File> files;
+  bool steady = true;  // false when a file read differently within the load
+
+  void Note(const std::string& file, Where where, const std::string* text) {
+    auto [it, fresh] = files.try_emplace(file, File{where, false, {}});
+    if (!fresh && it->second.where != where) steady = false;
+    if (!text) return;
+    if (!it->second.read) {
+      it->second.read = true;
+      it->second.text = *text;
+    } else if (it->second.text != *text) {
+      steady = false;
+    }
+  }
+
+  // Whether every file still leads where it did and reads as it did.
+  bool Unchanged(const fs::path& root) const {
+    std::string text;
+    for (const auto& [file, seen] : files) {
+      if (Locate(root, file) != seen.where) return false;
+      if (seen.read && (!ReadText(root / file, text) || text != seen.text)) return false;
+    }
+    return true;
+  }
+};
 
 class Loader {
  public:
@@ -90,6 +187,7 @@ class Loader {
 
   Problems problems;
   bool building = false;
+  SeenFiles* seen = nullptr;  // when set, every file looked at is noted there
 
   void Report(const Origin& at, std::string message) {
     Problem p{at.file, at.path, std::move(message)};
@@ -100,29 +198,20 @@ class Loader {
 
   // The parsed file, or nothing (reported at `from`, or in the file itself when unreadable JSON).
   std::optional<json> ReadJson(const std::string& file, const Origin& from) {
-    if (!IsSafeRelative(file)) {
-      Report(from, "file " + Quote(file) + " must be a path inside the content folder");
+    const Where where = Locate(content_.root_, file);
+    if (!Usable(where, file, from)) {
+      if (seen) seen->Note(file, where, nullptr);
       return std::nullopt;
     }
-    const fs::path full = content_.root_ / file;
-    if (!ResolvesInside(content_.root_, full)) {
-      Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
-      return std::nullopt;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(full, ec)) {
-      Report(from, "missing asset " + Quote(file));
-      return std::nullopt;
-    }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
+    std::string text;
+    if (!ReadText(content_.root_ / file, text)) {
+      if (seen) seen->steady = false;
       Report({file, ""}, "cannot be read");
       return std::nullopt;
     }
+    if (seen) seen->Note(file, where, &text);
     try {
-      json parsed = json::parse(text.str());
+      json parsed = json::parse(text);
       // Objects nest through "children" (checked as they are read); values may
       // nest only so far. Refused before anything copies the tree.
       if (auto where = TooDeep(parsed, kMaxDepth * 2 + kMaxValueDepth)) {
@@ -141,18 +230,25 @@ class Loader {
   }
 
   bool CheckFile(const std::string& file, const Origin& from) {
-    if (!IsSafeRelative(file)) {
-      Report(from, "file " + Quote(file) + " must be a path inside the content folder");
-      return false;
-    }
-    if (!ResolvesInside(content_.root_, content_.root_ / file)) {
-      Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
-      return false;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(content_.root_ / file, ec)) {
-      Report(from, "missing asset " + Quote(file));
-      return false;
+    const Where where = Locate(content_.root_, file);
+    if (seen) seen->Note(file, where, nullptr);
+    return Usable(where, file, from);
+  }
+
+  // Whether a file can be read, reported at `from` when it cannot.
+  bool Usable(Where where, const std::string& file, const Origin& from) {
+    switch (where) {
+      case Where::Unsafe:
+        Report(from, "file " + Quote(file) + " must be a path inside the content folder");
+        return false;
+      case Where::Outside:
+        Report(from, "file " + Quote(file) + " leads outside the content folder through a symlink");
+        return false;
+      case Where::Missing:
+        Report(from, "missing asset " + Quote(file));
+        return false;
+      case Where::Regular:
+        break;
     }
     return true;
   }
@@ -827,6 +923,7 @@ class Loader {
     if (!layersRead_) {
       layersRead_ = true;
       Loader quiet(content_);
+      quiet.seen = seen;
       if (auto j = quiet.ReadJson("build.json", {"build.json", ""}); j && j->is_object()) {
         LayerSettings settings;
         quiet.ReadLayers(*j, settings);
@@ -1012,6 +1109,7 @@ class Loader {
     } else if (top == "scenes") {
       if (auto root = ParseScene(file)) {
         ConvertFields(*root);
+        checkedScenes_[file] = root.get();
         Keep(std::move(root));
       }
     } else if (top == "prefabs") {
@@ -1064,6 +1162,70 @@ class Loader {
   std::unordered_map<const DocNode*, GameObject*> built_;
   std::unordered_map<const DocComponent*, Component*> builtComponents_;
   std::vector<std::unique_ptr<DocNode>> keep_;
+  std::unordered_map<std::string, const DocNode*> checkedScenes_;
+
+ public:
+  // A scene this loader checked whole (as the validator does), or null.
+  const DocNode* CheckedScene(const std::string& file) const {
+    auto it = checkedScenes_.find(file);
+    return it == checkedScenes_.end() ? nullptr : it->second;
+  }
+
+  // Builds a scene this loader checked, as a fresh load does after its own
+  // check. `reachedMore` tells whether the build needed documents the check
+  // had not read (they came from disk unchecked by any later comparison).
+  Problems BuildChecked(const DocNode& root, Scene& scene, bool* reachedMore) {
+    const auto before = Counts();
+    LayerMask::SetNames(LayerNames());
+    BuildScene(root, scene);
+    *reachedMore = Counts() != before;
+    Problems out;
+    out.swap(problems);
+    built_.clear();
+    builtComponents_.clear();
+    builtAssets_.clear();
+    return out;
+  }
+
+ private:
+  std::array<std::size_t, 6> Counts() const {
+    return {prefabs_.size(), checkedTemplates_.size(), checkedAssets_.size(), files_.size(), sceneRoots_.size(),
+            keep_.size()};
+  }
+};
+
+// A clean check of the whole folder, kept for the loads after it.
+struct Content::Checked {
+  std::unique_ptr<Loader> loader;
+  SeenFiles seen;
+  // What content could mean when it was checked: the registrations, and each
+  // component type with its fields (the documents point into them).
+  std::uint64_t registrations = 0;
+  std::vector<std::pair<const ComponentType*, const FieldInfo*>> types;
+
+  void NoteTypes() {
+    registrations = RegistrationCount();
+    types.clear();
+    for (const ComponentType* t : ComponentType::All()) types.emplace_back(t, t->fields().data());
+  }
+
+  // Whether content still means what it meant. A component type that joined
+  // since (the engine's own, as a game starts) changes nothing when no checked
+  // type was rebuilt for it and it answers to none of their names.
+  bool SameTypes() {
+    if (registrations != RegistrationCount()) return false;
+    const auto& all = ComponentType::All();
+    if (all.size() == types.size()) return true;
+    if (all.size() < types.size()) return false;
+    for (std::size_t i = 0; i < types.size(); ++i)
+      if (all[i] != types[i].first || all[i]->fields().data() != types[i].second) return false;
+    for (std::size_t i = types.size(); i < all.size(); ++i)
+      for (const auto& [old, fields] : types)
+        for (const std::string* n : {&all[i]->name(), &all[i]->qualifiedName()})
+          if (*n == old->name() || *n == old->qualifiedName()) return false;
+    NoteTypes();
+    return true;
+  }
 };
 
 Content::Content(std::filesystem::path root) : root_(std::move(root)) { RegisterBuiltinValues(); }
@@ -1090,7 +1252,12 @@ Problems Content::ValidateFile(const std::string& file) const {
 }
 
 Problems Content::ValidateAll() const {
-  Loader l(*this);
+  checked_.value.reset();
+  auto checked = std::make_shared<Checked>();
+  checked->NoteTypes();
+  checked->loader = std::make_unique<Loader>(*this);
+  Loader& l = *checked->loader;
+  l.seen = &checked->seen;
   std::error_code ec;
   if (!fs::is_directory(root_, ec)) {
     l.Report({root_.string(), ""}, "content folder not found");
@@ -1114,10 +1281,31 @@ Problems Content::ValidateAll() const {
   if (std::find(files.begin(), files.end(), "build.json") == files.end())
     l.Report({"build.json", ""}, "missing asset \"build.json\"");
   for (const auto& f : files) l.CheckFileOfAnyKind(f);
+  l.seen = nullptr;
+  // Only a folder without a single problem is kept: loads of its scenes then
+  // build what was checked here while every file it read still reads the same.
+  if (l.problems.empty() && checked->seen.steady && checked->SameTypes()) {
+    checked_.value = std::move(checked);
+    return {};
+  }
   return l.problems;
 }
 
 Problems Content::BuildScene(const std::string& file, Scene& scene) const {
+  if (Checked* checked = checked_.value.get()) {
+    if (!checked->SameTypes()) {
+      checked_.value.reset();
+    } else if (const DocNode* root = checked->loader->CheckedScene(file)) {
+      if (checked->seen.Unchanged(root_)) {
+        bool reachedMore = false;
+        Problems problems = checked->loader->BuildChecked(*root, scene, &reachedMore);
+        if (reachedMore) checked_.value.reset();
+        return problems;
+      }
+      // A file changed under the game: this load checks it as it is now.
+      checked_.value.reset();
+    }
+  }
   Loader l(*this);
   auto root = l.ParseScene(file);
   if (root) l.ConvertFields(*root);

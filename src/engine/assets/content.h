@@ -103,6 +103,20 @@ class Content {
     std::shared_ptr<void> value;
   };
   mutable std::unordered_map<std::string, FileAsset> fileAssets_;
+  // The last ValidateAll, when it found nothing wrong: scene loads build from it
+  // while the files it read are unchanged. It points back to this Content, so
+  // a copy starts without one.
+  struct Checked;
+  struct CheckedSlot {
+    std::shared_ptr<Checked> value;
+    CheckedSlot() = default;
+    CheckedSlot(const CheckedSlot&) {}
+    CheckedSlot& operator=(const CheckedSlot&) {
+      value.reset();
+      return *this;
+    }
+  };
+  mutable CheckedSlot checked_;
 };
 
 }  // namespace engine::assets

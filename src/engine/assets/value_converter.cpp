@@ -11,6 +11,11 @@
 namespace engine::assets {
 namespace {
 
+std::uint64_t& Registrations() {
+  static std::uint64_t count = 0;
+  return count;
+}
+
 std::unordered_map<std::type_index, Converter>& Table() {
   static std::unordered_map<std::type_index, Converter> table;
   return table;
@@ -141,6 +146,7 @@ const FileAssetKind* FileAssetKind::Find(const std::type_info& t) {
   return nullptr;
 }
 void FileAssetKind::Register(FileAssetKind kind) {
+  ++Registrations();
   for (auto& k : Kinds())
     if (k->type == kind.type) {
       *k = std::move(kind);
@@ -190,7 +196,12 @@ const Converter* Converters::Find(const std::type_info& t) {
   return it == Table().end() ? nullptr : &it->second;
 }
 
-void Converters::Add(const std::type_info& t, Converter c) { Table().insert_or_assign(std::type_index(t), std::move(c)); }
+void Converters::Add(const std::type_info& t, Converter c) {
+  ++Registrations();
+  Table().insert_or_assign(std::type_index(t), std::move(c));
+}
+
+std::uint64_t RegistrationCount() { return Registrations(); }
 
 const RecordType* RecordType::Find(const std::type_info& t) {
   for (const auto& r : Records())
@@ -206,6 +217,7 @@ const RecordType* RecordType::FindByName(std::string_view name) {
 
 void RecordType::Register(RecordType type) {
   if (Find(*type.type)) return;
+  ++Registrations();
   Records().push_back(std::make_unique<RecordType>(std::move(type)));
 }
 

@@ -5,6 +5,7 @@
 // structs and configuration assets) describe their fields with RecordSchema.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -102,6 +103,10 @@ struct RecordType {
   static const RecordType* FindByName(std::string_view name);
   static void Register(RecordType type);
 };
+
+// Bumped by every registration of a converter, record type or asset kind:
+// what content means may have changed with it.
+std::uint64_t RegistrationCount();
 
 class Converters {
  public:
