@@ -114,6 +114,29 @@ class Sealed : public engine::MonoBehaviour {
   static void Describe(engine::Schema<Sealed>& s) { s.Field("opaque", &Sealed::opaque); }
 };
 
+// Types for the loads after a check of the whole folder: a base the game may
+// meet only after the check (its derived class is rebuilt then), and two
+// classes of one name.
+class Gauge : public engine::MonoBehaviour {
+ public:
+  int level = 0;
+  static void Describe(engine::Schema<Gauge>& s) { s.Field("level", &Gauge::level); }
+};
+class Dial : public Gauge {
+ public:
+  int turns = 0;
+  static void Describe(engine::Schema<Dial>& s) { s.Field("turns", &Dial::turns); }
+};
+class Meter : public engine::MonoBehaviour {
+ public:
+  int reading = 0;
+  static void Describe(engine::Schema<Meter>& s) { s.Field("reading", &Meter::reading); }
+};
+class Lamp : public engine::MonoBehaviour {};
+namespace late {
+class Meter : public engine::MonoBehaviour {};
+}  // namespace late
+
 int swatchBuilds = 0;
 
 class ContentTest : public ::testing::Test {
@@ -141,6 +164,8 @@ class ContentTest : public ::testing::Test {
     });
     RegisterComponent<Probe>();
     RegisterComponent<Sealed>();
+    RegisterComponent<Dial>();
+    RegisterComponent<Meter>();
   }
 
   // Loads `file` as the engine's only scene; returns the builder's problems.
@@ -712,6 +737,189 @@ TEST_F(ContentTest, TwoClassesWithOneNameAreReported) {
   ASSERT_EQ(Lines(Load("scenes/a.json")), "");
   EXPECT_EQ(Find("A")->GetComponent<Probe>()->count, 2);
   EXPECT_NE(Find("B")->GetComponent<other::Probe>(), nullptr);
+}
+
+// The built scene as text: every object with its place and the fields content
+// set on its Probe, Dial and Meter.
+std::string Describe(const engine::Scene& scene) {
+  std::string out;
+  std::function<void(const engine::Transform&, int)> walk = [&](const engine::Transform& t, int depth) {
+    const GameObject& go = t.gameObject();
+    const glm::vec3 p = t.localPosition();
+    out += std::string(depth * 2, ' ') + go.name() + " tag " + go.tag() + " layer " + std::to_string(go.layer()) +
+           " at " + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    if (const Probe* probe = go.GetComponent<Probe>()) {
+      out += " probe " + std::to_string(probe->count) + " " + probe->label + " clip " + probe->clip.path;
+      out += " target " + (probe->target ? probe->target->name() : std::string("-"));
+      if (probe->config)
+        out += " config " + std::to_string(probe->config->count) + " " +
+               (probe->config->prefab ? probe->config->prefab->name() : std::string("-"));
+      if (probe->swatch) out += " swatch " + std::to_string(probe->swatch->color.r);
+    }
+    if (const Dial* dial = go.GetComponent<Dial>()) out += " dial " + std::to_string(dial->turns);
+    if (const Meter* meter = go.GetComponent<Meter>()) out += " meter " + std::to_string(meter->reading);
+    out += "\n";
+    for (const engine::Transform* c : t.children()) walk(*c, depth + 1);
+  };
+  for (const GameObject* root : scene.GetRootGameObjects()) walk(root->transform(), 0);
+  return out;
+}
+
+class CheckedFolderTest : public ContentTest {
+ protected:
+  // Builds `file` from `from` as the engine's scene: its problems and what was built.
+  std::pair<std::string, std::string> LoadFrom(const Content& from, const std::string& file) {
+    Problems problems;
+    engine.SetBuildList({{"Test", [&](engine::Scene& s) { problems = from.BuildScene(file, s); }}});
+    engine.LoadSceneNow(0);
+    return {Lines(problems), Describe(engine.activeScene())};
+  }
+};
+
+// After a clean check of the whole folder, loads build what it checked; a file
+// changed under the game is read and reported as a load without that check does.
+TEST_F(CheckedFolderTest, ALoadAfterTheFolderCheckSeesEveryFileAsItIsNow) {
+  const std::string scene = R"({"objects": [
+    {"name": "R", "layer": "Enemy", "transform": {"position": [1, 2, 3]},
+     "components": [{"type": "Probe", "count": 2, "label": "r", "clip": "clips/hit.wav", "config": "configs/c.json",
+                     "swatch": "swatches/red.json", "target": "/R/P/C"}],
+     "children": [{"prefab": "prefabs/p.json", "overrides": {"C": {"tag": "Door"}}}]}]})";
+  auto write = [&](testing_support::TempContent& d) {
+    d.Write("build.json", R"({"scenes": ["scenes/a.json"], "layers": {"Enemy": 7}})");
+    d.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "target": "/C", "count": 1}],
+                                  "children": [{"name": "C", "transform": {"position": [0, 1, 0]}}]})");
+    d.Write("configs/c.json", R"({"type": "ProbeConfig", "count": 4, "prefab": "prefabs/p.json"})");
+    d.Write("clips/hit.wav", "RIFF");
+    d.Write("swatches/red.json", R"({"type": "Swatch", "color": "#ff0000"})");
+    d.Write("scenes/a.json", scene);
+  };
+  testing_support::TempContent outside;
+  outside.Write("p.json", R"({"name": "P"})");
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempContent&)> change;
+    std::string line;  // in the load's problems; empty when the changed scene still loads
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", [](testing_support::TempContent&) {}, ""},
+      {"the scene keeps its length with another count",
+       [&](testing_support::TempContent& d) {
+         std::string text = scene;
+         text.replace(text.find("\"count\": 2"), 10, "\"count\": 7");
+         d.Write("scenes/a.json", text);
+       },
+       ""},
+      {"the scene names an unknown component",
+       [&](testing_support::TempContent& d) {
+         d.Write("scenes/a.json", R"({"objects": [{"name": "R", "components": [{"type": "Nope"}]}]})");
+       },
+       "scenes/a.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+      {"the prefab it instances refers to nothing",
+       [](testing_support::TempContent& d) {
+         d.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "target": "/Missing"}],
+                                       "children": [{"name": "C"}]})");
+       },
+       "prefabs/p.json: /components/0/target: reference \"/Missing\" resolves to nothing"},
+      {"its config holds a wrong value",
+       [](testing_support::TempContent& d) { d.Write("configs/c.json", R"({"type": "ProbeConfig", "count": "x"})"); },
+       "configs/c.json: /count: wrong value type"},
+      {"a clip it names is gone", [](testing_support::TempContent& d) { d.Remove("clips/hit.wav"); },
+       "missing asset \"clips/hit.wav\""},
+      {"its prefab becomes a link out of the folder",
+       [&](testing_support::TempContent& d) {
+         d.Remove("prefabs/p.json");
+         std::filesystem::create_symlink(outside.root() / "p.json", d.root() / "prefabs/p.json");
+       },
+       "file \"prefabs/p.json\" leads outside the content folder through a symlink"},
+      {"build.json drops the layer it uses",
+       [](testing_support::TempContent& d) { d.Write("build.json", R"({"scenes": ["scenes/a.json"]})"); },
+       "scenes/a.json: /objects/0/layer: unknown layer \"Enemy\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempContent d;
+    write(d);
+    Content checked{d.root()};
+    ASSERT_EQ(Lines(checked.ValidateAll()), "");
+    const auto before = LoadFrom(checked, "scenes/a.json");
+    ASSERT_EQ(before.first, "");
+    EXPECT_EQ(before, LoadFrom(Content{d.root()}, "scenes/a.json"));
+    c.change(d);
+    const auto after = LoadFrom(checked, "scenes/a.json");
+    EXPECT_EQ(after, LoadFrom(Content{d.root()}, "scenes/a.json")) << "as a load without the check";
+    if (c.line.empty()) {
+      EXPECT_EQ(after.first, "");
+      EXPECT_NE(after.second.find("R tag Untagged layer 7"), std::string::npos) << after.second;
+    } else {
+      EXPECT_NE(after.first.find(c.line), std::string::npos) << after.first;
+      EXPECT_EQ(after.second, "") << "nothing of a refused scene is built";
+    }
+    // A second load after the change reads the same again.
+    EXPECT_EQ(LoadFrom(checked, "scenes/a.json"), after);
+  }
+  testing_support::TempContent d;
+  write(d);
+  Content checked{d.root()};
+  ASSERT_EQ(Lines(checked.ValidateAll()), "");
+  EXPECT_EQ(LoadFrom(checked, "scenes/a.json").second,
+            "R tag Untagged layer 7 at 1.000000,2.000000,3.000000 probe 2 r clip clips/hit.wav target C config 4 P "
+            "swatch 1.000000\n"
+            "  P tag Untagged layer 0 at 0.000000,0.000000,0.000000 probe 1  clip  target C\n"
+            "    C tag Door layer 0 at 0.000000,1.000000,0.000000\n");
+}
+
+// Component types the game first meets after the check (the engine's own as it
+// starts, say) leave the checked folder as good as it was, unless one changes
+// what content names.
+TEST_F(CheckedFolderTest, TypesMetAfterTheFolderCheckAreHeeded) {
+  dir.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
+  dir.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "Dial", "turns": 3}]},
+                                            {"name": "B", "components": [{"type": "Meter", "reading": 5}]}]})");
+  struct Case {
+    const char* what;
+    std::function<void()> meet;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"a class of a name content never used", [] { engine::ComponentType::Of<Lamp>(); }, ""},
+      {"the base of a checked class (which gains its fields)", [] { engine::ComponentType::Of<Gauge>(); }, ""},
+      {"a class with the name of a checked one", [] { engine::ComponentType::Of<late::Meter>(); },
+       "scenes/a.json: /objects/1/components/0/type: component type \"Meter\" is ambiguous"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Content checked{dir.root()};
+    ASSERT_EQ(Lines(checked.ValidateAll()), "");
+    c.meet();
+    const auto loaded = LoadFrom(checked, "scenes/a.json");
+    EXPECT_EQ(loaded, LoadFrom(Content{dir.root()}, "scenes/a.json"));
+    if (c.line.empty()) {
+      EXPECT_EQ(loaded.first, "");
+      EXPECT_NE(loaded.second.find("A tag Untagged layer 0 at 0.000000,0.000000,0.000000 dial 3"), std::string::npos)
+          << loaded.second;
+      EXPECT_NE(loaded.second.find("meter 5"), std::string::npos) << loaded.second;
+    } else {
+      EXPECT_NE(loaded.first.find(c.line), std::string::npos) << loaded.first;
+    }
+  }
+}
+
+// The check belongs to the Content that made it: a copy outlives the original.
+TEST_F(CheckedFolderTest, ACopyOfACheckedFolderLoadsOnItsOwn) {
+  dir.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
+  dir.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "count": 6}]})");
+  dir.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/p.json", "name": "Q"}]})");
+  auto original = std::make_unique<Content>(dir.root());
+  ASSERT_EQ(Lines(original->ValidateAll()), "");
+  Content copy = *original;
+  Content assigned{dir.root()};
+  ASSERT_EQ(Lines(assigned.ValidateAll()), "");
+  assigned = *original;
+  original.reset();
+  for (const Content* c : {&copy, &assigned})
+    EXPECT_EQ(LoadFrom(*c, "scenes/a.json"),
+              std::make_pair(std::string(), std::string("Q tag Untagged layer 0 at 0.000000,0.000000,0.000000 probe 6  "
+                                                        "clip  target -\n")));
 }
 
 }  // namespace assets_test
