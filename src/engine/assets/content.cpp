@@ -154,12 +154,14 @@ struct SeenFiles {
     Where where = Where::Missing;
     bool read = false;
     std::string text;
+    bool sceneOnly = true;  // read only as a scene of its own: no other scene's load depends on it
   };
   std::map<std::string, File> files;
   bool steady = true;  // false when a file read differently within the load
 
-  void Note(const std::string& file, Where where, const std::string* text) {
-    auto [it, fresh] = files.try_emplace(file, File{where, false, {}});
+  void Note(const std::string& file, Where where, const std::string* text, bool asScene = false) {
+    auto [it, fresh] = files.try_emplace(file, File{where, false, {}, true});
+    if (!asScene) it->second.sceneOnly = false;
     if (!fresh && it->second.where != where) steady = false;
     if (!text) return;
     if (!it->second.read) {
@@ -170,10 +172,12 @@ struct SeenFiles {
     }
   }
 
-  // Whether every file still leads where it did and reads as it did.
-  bool Unchanged(const fs::path& root) const {
+  // Whether every file a load of `scene` depends on still leads where it did
+  // and reads as it did.
+  bool Unchanged(const fs::path& root, const std::string& scene) const {
     std::string text;
     for (const auto& [file, seen] : files) {
+      if (seen.sceneOnly && file != scene) continue;
       if (Locate(root, file) != seen.where) return false;
       if (seen.read && (!ReadText(root / file, text) || text != seen.text)) return false;
     }
@@ -197,10 +201,16 @@ class Loader {
   // ---- files ----------------------------------------------------------------
 
   // The parsed file, or nothing (reported at `from`, or in the file itself when unreadable JSON).
-  std::optional<json> ReadJson(const std::string& file, const Origin& from) {
+  // How a file read is noted in `seen`.
+  enum class Use { Any, Scene, KeptAsset };
+
+  std::optional<json> ReadJson(const std::string& file, const Origin& from, Use use = Use::Any) {
+    // An asset file built without problems is kept by the Content and never
+    // read again, so later loads do not depend on its text.
+    SeenFiles* const noted = use == Use::KeptAsset ? nullptr : seen;
     const Where where = Locate(content_.root_, file);
     if (!Usable(where, file, from)) {
-      if (seen) seen->Note(file, where, nullptr);
+      if (noted) noted->Note(file, where, nullptr, use == Use::Scene);
       return std::nullopt;
     }
     std::string text;
@@ -209,7 +219,7 @@ class Loader {
       Report({file, ""}, "cannot be read");
       return std::nullopt;
     }
-    if (seen) seen->Note(file, where, &text);
+    if (noted) noted->Note(file, where, &text, use == Use::Scene);
     try {
       json parsed = json::parse(text);
       // Objects nest through "children" (checked as they are read); values may
@@ -298,7 +308,7 @@ class Loader {
     root->name = file;
     root->origin = {file, ""};
     sceneRoots_.insert(root.get());
-    auto j = ReadJson(file, {file, ""});
+    auto j = ReadJson(file, {file, ""}, Use::Scene);
     if (!j) return nullptr;
     if (!j->is_object()) {
       Report({file, ""}, "wrong value type: expected an object with \"objects\", got " + JsonTypeName(*j));
@@ -873,7 +883,7 @@ class Loader {
       Report(from, kind.type + " " + Quote(file) + " must be a file under " + kind.folder + "/");
       return nullptr;
     }
-    auto j = ReadJson(file, from);
+    auto j = ReadJson(file, from, Use::KeptAsset);
     if (!j) return nullptr;
     const FileAssetKind* actual = FileKind(*j, file);
     if (!actual) {
@@ -1275,7 +1285,10 @@ Problems Content::ValidateAll() const {
       continue;
     }
     if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-    files.push_back(fs::relative(it->path(), root_, ec).generic_string());
+    // The walk enters no linked folder, so below the root only a linked file
+    // has anything to resolve.
+    files.push_back(it->is_symlink(linkError) ? fs::relative(it->path(), root_, ec).generic_string()
+                                              : it->path().lexically_relative(root_).generic_string());
   }
   std::sort(files.begin(), files.end());
   if (std::find(files.begin(), files.end(), "build.json") == files.end())
@@ -1296,7 +1309,7 @@ Problems Content::BuildScene(const std::string& file, Scene& scene) const {
     if (!checked->SameTypes()) {
       checked_.value.reset();
     } else if (const DocNode* root = checked->loader->CheckedScene(file)) {
-      if (checked->seen.Unchanged(root_)) {
+      if (checked->seen.Unchanged(root_, file)) {
         bool reachedMore = false;
         Problems problems = checked->loader->BuildChecked(*root, scene, &reachedMore);
         if (reachedMore) checked_.value.reset();

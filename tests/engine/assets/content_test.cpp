@@ -776,17 +776,18 @@ class CheckedFolderTest : public ContentTest {
   }
 };
 
+// Probes are named in full: another test of this program may add a second Probe.
 // After a clean check of the whole folder, loads build what it checked; a file
 // changed under the game is read and reported as a load without that check does.
 TEST_F(CheckedFolderTest, ALoadAfterTheFolderCheckSeesEveryFileAsItIsNow) {
   const std::string scene = R"({"objects": [
     {"name": "R", "layer": "Enemy", "transform": {"position": [1, 2, 3]},
-     "components": [{"type": "Probe", "count": 2, "label": "r", "clip": "clips/hit.wav", "config": "configs/c.json",
+     "components": [{"type": "assets_test::Probe", "count": 2, "label": "r", "clip": "clips/hit.wav", "config": "configs/c.json",
                      "swatch": "swatches/red.json", "target": "/R/P/C"}],
      "children": [{"prefab": "prefabs/p.json", "overrides": {"C": {"tag": "Door"}}}]}]})";
   auto write = [&](testing_support::TempContent& d) {
     d.Write("build.json", R"({"scenes": ["scenes/a.json"], "layers": {"Enemy": 7}})");
-    d.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "target": "/C", "count": 1}],
+    d.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "assets_test::Probe", "target": "/C", "count": 1}],
                                   "children": [{"name": "C", "transform": {"position": [0, 1, 0]}}]})");
     d.Write("configs/c.json", R"({"type": "ProbeConfig", "count": 4, "prefab": "prefabs/p.json"})");
     d.Write("clips/hit.wav", "RIFF");
@@ -816,7 +817,7 @@ TEST_F(CheckedFolderTest, ALoadAfterTheFolderCheckSeesEveryFileAsItIsNow) {
        "scenes/a.json: /objects/0/components/0/type: unknown component type \"Nope\""},
       {"the prefab it instances refers to nothing",
        [](testing_support::TempContent& d) {
-         d.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "target": "/Missing"}],
+         d.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "assets_test::Probe", "target": "/Missing"}],
                                        "children": [{"name": "C"}]})");
        },
        "prefabs/p.json: /components/0/target: reference \"/Missing\" resolves to nothing"},
@@ -859,8 +860,14 @@ TEST_F(CheckedFolderTest, ALoadAfterTheFolderCheckSeesEveryFileAsItIsNow) {
   }
   testing_support::TempContent d;
   write(d);
+  d.Write("scenes/b.json", R"({"objects": [{"name": "B"}]})");
   Content checked{d.root()};
   ASSERT_EQ(Lines(checked.ValidateAll()), "");
+  // Another scene changing leaves this one's load alone, and is seen by its own.
+  d.Write("scenes/b.json", R"({"objects": [{"name": "B", "tag": 3}]})");
+  EXPECT_EQ(LoadFrom(checked, "scenes/b.json"), LoadFrom(Content{d.root()}, "scenes/b.json"));
+  EXPECT_NE(LoadFrom(checked, "scenes/b.json").first.find("scenes/b.json: /objects/0/tag: wrong value type"),
+            std::string::npos);
   EXPECT_EQ(LoadFrom(checked, "scenes/a.json").second,
             "R tag Untagged layer 7 at 1.000000,2.000000,3.000000 probe 2 r clip clips/hit.wav target C config 4 P "
             "swatch 1.000000\n"
@@ -872,6 +879,8 @@ TEST_F(CheckedFolderTest, ALoadAfterTheFolderCheckSeesEveryFileAsItIsNow) {
 // starts, say) leave the checked folder as good as it was, unless one changes
 // what content names.
 TEST_F(CheckedFolderTest, TypesMetAfterTheFolderCheckAreHeeded) {
+  if (!engine::ComponentType::FindForContent("Meter"))
+    GTEST_SKIP() << "an earlier run of this test in this process met the second Meter already";
   dir.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
   dir.Write("scenes/a.json", R"({"objects": [{"name": "A", "components": [{"type": "Dial", "turns": 3}]},
                                             {"name": "B", "components": [{"type": "Meter", "reading": 5}]}]})");
@@ -907,7 +916,7 @@ TEST_F(CheckedFolderTest, TypesMetAfterTheFolderCheckAreHeeded) {
 // The check belongs to the Content that made it: a copy outlives the original.
 TEST_F(CheckedFolderTest, ACopyOfACheckedFolderLoadsOnItsOwn) {
   dir.Write("build.json", R"({"scenes": ["scenes/a.json"]})");
-  dir.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "Probe", "count": 6}]})");
+  dir.Write("prefabs/p.json", R"({"name": "P", "components": [{"type": "assets_test::Probe", "count": 6}]})");
   dir.Write("scenes/a.json", R"({"objects": [{"prefab": "prefabs/p.json", "name": "Q"}]})");
   auto original = std::make_unique<Content>(dir.root());
   ASSERT_EQ(Lines(original->ValidateAll()), "");
