@@ -172,6 +172,12 @@ struct SeenFiles {
     }
   }
 
+  // The text read of `file`, or null.
+  const std::string* Text(const std::string& file) const {
+    auto it = files.find(file);
+    return it != files.end() && it->second.read ? &it->second.text : nullptr;
+  }
+
   // Whether every file a load of `scene` depends on still leads where it did
   // and reads as it did.
   bool Unchanged(const fs::path& root, const std::string& scene) const {
@@ -204,17 +210,21 @@ class Loader {
   // How a file read is noted in `seen`.
   enum class Use { Any, Scene, KeptAsset };
 
-  std::optional<json> ReadJson(const std::string& file, const Origin& from, Use use = Use::Any) {
+  // `known` is the file's text when the caller has just compared it with the disk.
+  std::optional<json> ReadJson(const std::string& file, const Origin& from, Use use = Use::Any,
+                               const std::string* known = nullptr) {
     // An asset file built without problems is kept by the Content and never
     // read again, so later loads do not depend on its text.
     SeenFiles* const noted = use == Use::KeptAsset ? nullptr : seen;
-    const Where where = Locate(content_.root_, file);
+    const Where where = known ? Where::Regular : Locate(content_.root_, file);
     if (!Usable(where, file, from)) {
       if (noted) noted->Note(file, where, nullptr, use == Use::Scene);
       return std::nullopt;
     }
     std::string text;
-    if (!ReadText(content_.root_ / file, text)) {
+    if (known) {
+      text = *known;
+    } else if (!ReadText(content_.root_ / file, text)) {
       if (seen) seen->steady = false;
       Report({file, ""}, "cannot be read");
       return std::nullopt;
@@ -302,13 +312,13 @@ class Loader {
     return below + 1;
   }
 
-  std::unique_ptr<DocNode> ParseScene(const std::string& file) {
+  std::unique_ptr<DocNode> ParseScene(const std::string& file, const std::string* known = nullptr) {
     expanded_ = 0;
     auto root = std::make_unique<DocNode>();
     root->name = file;
     root->origin = {file, ""};
     sceneRoots_.insert(root.get());
-    auto j = ReadJson(file, {file, ""}, Use::Scene);
+    auto j = ReadJson(file, {file, ""}, Use::Scene, known);
     if (!j) return nullptr;
     if (!j->is_object()) {
       Report({file, ""}, "wrong value type: expected an object with \"objects\", got " + JsonTypeName(*j));
@@ -1071,8 +1081,6 @@ class Loader {
     ConvertTree(root);
   }
 
-  void Keep(std::unique_ptr<DocNode> n) { keep_.push_back(std::move(n)); }
-
   // ---- whole files ----------------------------------------------------------
 
   std::vector<std::string> BuildList() {
@@ -1119,8 +1127,10 @@ class Loader {
     } else if (top == "scenes") {
       if (auto root = ParseScene(file)) {
         ConvertFields(*root);
-        checkedScenes_[file] = root.get();
-        Keep(std::move(root));
+        checkedScenes_.insert(file);
+        // Done with: a load reads the scene again (kept, the prefab instances
+        // of every scene would hold far more than the files they come from).
+        sceneRoots_.erase(root.get());
       }
     } else if (top == "prefabs") {
       TemplateDoc(file, {file, ""});
@@ -1171,24 +1181,25 @@ class Loader {
   std::set<std::string> checkedTemplates_;
   std::unordered_map<const DocNode*, GameObject*> built_;
   std::unordered_map<const DocComponent*, Component*> builtComponents_;
-  std::vector<std::unique_ptr<DocNode>> keep_;
-  std::unordered_map<std::string, const DocNode*> checkedScenes_;
+  std::unordered_set<std::string> checkedScenes_;
 
  public:
-  // A scene this loader checked whole (as the validator does), or null.
-  const DocNode* CheckedScene(const std::string& file) const {
-    auto it = checkedScenes_.find(file);
-    return it == checkedScenes_.end() ? nullptr : it->second;
-  }
+  // Whether this loader checked the scene whole (as the validator does).
+  bool CheckedScene(const std::string& file) const { return checkedScenes_.count(file) != 0; }
 
   // Builds a scene this loader checked, as a fresh load does after its own
-  // check. `reachedMore` tells whether the build needed documents the check
-  // had not read (they came from disk unchecked by any later comparison).
-  Problems BuildChecked(const DocNode& root, Scene& scene, bool* reachedMore) {
+  // check: `text` is the scene file as checked (and just compared with the
+  // disk). `reachedMore` tells whether the build needed documents the check had
+  // not read (they came from disk unchecked by any later comparison).
+  Problems BuildChecked(const std::string& file, const std::string& text, Scene& scene, bool* reachedMore) {
     const auto before = Counts();
-    LayerMask::SetNames(LayerNames());
-    BuildScene(root, scene);
-    *reachedMore = Counts() != before;
+    auto root = ParseScene(file, &text);
+    if (root && problems.empty()) {
+      LayerMask::SetNames(LayerNames());
+      BuildScene(*root, scene);
+    }
+    if (root) sceneRoots_.erase(root.get());
+    *reachedMore = Counts() != before || !root;
     Problems out;
     out.swap(problems);
     built_.clear();
@@ -1198,9 +1209,8 @@ class Loader {
   }
 
  private:
-  std::array<std::size_t, 6> Counts() const {
-    return {prefabs_.size(), checkedTemplates_.size(), checkedAssets_.size(), files_.size(), sceneRoots_.size(),
-            keep_.size()};
+  std::array<std::size_t, 5> Counts() const {
+    return {prefabs_.size(), checkedTemplates_.size(), checkedAssets_.size(), files_.size(), sceneRoots_.size()};
   }
 };
 
@@ -1308,10 +1318,10 @@ Problems Content::BuildScene(const std::string& file, Scene& scene) const {
   if (Checked* checked = checked_.value.get()) {
     if (!checked->SameTypes()) {
       checked_.value.reset();
-    } else if (const DocNode* root = checked->loader->CheckedScene(file)) {
+    } else if (const std::string* text = checked->seen.Text(file); text && checked->loader->CheckedScene(file)) {
       if (checked->seen.Unchanged(root_, file)) {
         bool reachedMore = false;
-        Problems problems = checked->loader->BuildChecked(*root, scene, &reachedMore);
+        Problems problems = checked->loader->BuildChecked(file, *text, scene, &reachedMore);
         if (reachedMore) checked_.value.reset();
         return problems;
       }
