@@ -221,14 +221,13 @@ class Loader {
       if (noted) noted->Note(file, where, nullptr, use == Use::Scene);
       return std::nullopt;
     }
-    std::string text;
-    if (known) {
-      text = *known;
-    } else if (!ReadText(content_.root_ / file, text)) {
+    std::string read;
+    if (!known && !ReadText(content_.root_ / file, read)) {
       if (seen) seen->steady = false;
       Report({file, ""}, "cannot be read");
       return std::nullopt;
     }
+    const std::string& text = known ? *known : read;
     if (noted) noted->Note(file, where, &text, use == Use::Scene);
     try {
       json parsed = json::parse(text);
@@ -318,30 +317,37 @@ class Loader {
     root->name = file;
     root->origin = {file, ""};
     sceneRoots_.insert(root.get());
+    if (ReadScene(file, known, *root)) return root;
+    // Forgotten with the tree: a later node at its address is no scene's root.
+    sceneRoots_.erase(root.get());
+    return nullptr;
+  }
+
+  bool ReadScene(const std::string& file, const std::string* known, DocNode& root) {
     auto j = ReadJson(file, {file, ""}, Use::Scene, known);
-    if (!j) return nullptr;
+    if (!j) return false;
     if (!j->is_object()) {
       Report({file, ""}, "wrong value type: expected an object with \"objects\", got " + JsonTypeName(*j));
-      return nullptr;
+      return false;
     }
     for (const auto& [key, v] : j->items())
       if (key != "objects") Report({file, "/" + key}, "unknown key " + Quote(key));
     auto objects = j->find("objects");
     if (objects == j->end()) {
       Report({file, ""}, "a scene needs an \"objects\" list");
-      return nullptr;
+      return false;
     }
     if (!objects->is_array()) {
       Report({file, "/objects"}, "wrong value type: expected a list, got " + JsonTypeName(*objects));
-      return nullptr;
+      return false;
     }
     for (std::size_t i = 0; i < objects->size(); ++i) {
       auto child = std::make_unique<DocNode>();
-      child->parent = root.get();
-      if (ParseObject((*objects)[i], {file, "/objects/" + std::to_string(i)}, root.get(), *child, 1))
-        root->children.push_back(std::move(child));
+      child->parent = &root;
+      if (ParseObject((*objects)[i], {file, "/objects/" + std::to_string(i)}, &root, *child, 1))
+        root.children.push_back(std::move(child));
     }
-    return root;
+    return true;
   }
 
   // The prefab's root document, parsed once; null when it has problems.
@@ -1199,7 +1205,7 @@ class Loader {
       BuildScene(*root, scene);
     }
     if (root) sceneRoots_.erase(root.get());
-    *reachedMore = Counts() != before || !root;
+    *reachedMore = Counts() != before;
     Problems out;
     out.swap(problems);
     built_.clear();
