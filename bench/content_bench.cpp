@@ -108,6 +108,32 @@ void BM_LoadLevelScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
 
+// The same load after the game's start-up check of the whole folder, which
+// later loads build from while the files it read are unchanged.
+void BM_LoadLevelSceneAfterFolderCheck(benchmark::State& state) {
+  app::RegisterGameTypes();
+  const engine::assets::Content content(ContentFolder());
+  engine::assets::Problems problems = content.ValidateAll();
+  if (!problems.empty()) return state.SkipWithError(problems.front().Line().c_str());
+  auto l = Load(content, kLevelFile, kLevel, LevelObjects());
+  if (!l->error.empty()) return state.SkipWithError(l->error.c_str());
+  for (auto _ : state) {
+    l->engine.LoadSceneNow(kLevel);
+    benchmark::DoNotOptimize(l->engine.activeScene().objectCount());
+  }
+  state.counters["objects"] = static_cast<double>(l->engine.activeScene().objectCount());
+}
+BENCHMARK(BM_LoadLevelSceneAfterFolderCheck)->Unit(benchmark::kMillisecond);
+
+// The game's start-up check of the whole folder.
+void BM_ValidateFolder(benchmark::State& state) {
+  for (auto _ : state) {
+    auto problems = Shipped().ValidateAll();
+    if (!problems.empty()) return state.SkipWithError(problems.front().Line().c_str());
+  }
+}
+BENCHMARK(BM_ValidateFolder)->Unit(benchmark::kMillisecond);
+
 void BM_InstantiateBuilding(benchmark::State& state) {
   auto l = Load(Shipped(), kLevelFile, kLevel, LevelObjects());
   if (!l->error.empty()) return state.SkipWithError(l->error.c_str());

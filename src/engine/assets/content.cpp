@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -89,19 +90,32 @@ enum class Where { Unsafe, Outside, Missing, Regular };
 // with no link on the way it cannot leave the root, wherever the root itself
 // points, and the last step says whether it is a regular file. A link, or an
 // error other than a missing part, takes the full resolution.
-Where Locate(const fs::path& root, const std::string& file) {
+// `plain` holds the folders (relative, with a trailing "/") already found to be
+// no links, within one pass over many files.
+Where Locate(const fs::path& root, const std::string& file, std::uintmax_t* size = nullptr,
+             std::unordered_set<std::string>* plain = nullptr) {
   if (!IsSafeRelative(file)) return Where::Unsafe;
   fs::path at = root;
   struct stat st {};
   bool exists = true;
-  for (const auto& part : fs::path(file)) {
-    at /= part;
+  const fs::path parts(file);
+  std::string folder;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    at /= *part;
+    const bool last = std::next(part) == parts.end();
+    if (!last && plain) {
+      folder += part->native() + "/";
+      if (plain->count(folder)) continue;
+    }
     if (::lstat(at.c_str(), &st) == 0) {
+      if (!last && plain && S_ISDIR(st.st_mode)) plain->insert(folder);
       if (S_ISLNK(st.st_mode)) {
         const fs::path full = root / file;
         if (!ResolvesInside(root, full)) return Where::Outside;
         std::error_code ec;
-        return fs::is_regular_file(full, ec) ? Where::Regular : Where::Missing;
+        if (!fs::is_regular_file(full, ec)) return Where::Missing;
+        if (size) *size = fs::file_size(full, ec);
+        return ec ? Where::Missing : Where::Regular;
       }
       continue;
     }
@@ -109,12 +123,16 @@ Where Locate(const fs::path& root, const std::string& file) {
       const fs::path full = root / file;
       if (!ResolvesInside(root, full)) return Where::Outside;
       std::error_code ec;
-      return fs::is_regular_file(full, ec) ? Where::Regular : Where::Missing;
+      if (!fs::is_regular_file(full, ec)) return Where::Missing;
+      if (size) *size = fs::file_size(full, ec);
+      return ec ? Where::Missing : Where::Regular;
     }
     exists = false;
     break;
   }
-  return exists && S_ISREG(st.st_mode) ? Where::Regular : Where::Missing;
+  if (!exists || !S_ISREG(st.st_mode)) return Where::Missing;
+  if (size) *size = static_cast<std::uintmax_t>(st.st_size);
+  return Where::Regular;
 }
 
 // The whole file; false when it cannot be read.
@@ -139,6 +157,32 @@ bool ReadText(const fs::path& full, std::string& text) {
   }
   ::close(fd);
   return ok;
+}
+
+// Whether the file holds exactly `text` (of a regular file `size` bytes long,
+// as just found).
+bool HoldsText(const fs::path& full, std::uintmax_t size, const std::string& text) {
+  if (size != text.size()) return false;
+  const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // One byte more than expected: a file that grew meanwhile reads longer.
+  std::string buffer(text.size() + 1, '\0');
+  std::size_t got = 0;
+  bool ok = true;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+      if (got == text.size()) break;  // a regular file reads short only at its end
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok && got == text.size() && std::equal(text.begin(), text.end(), buffer.begin());
 }
 
 std::string TopFolder(const std::string& file) {
@@ -172,20 +216,23 @@ struct SeenFiles {
     }
   }
 
-  // The text read of `file`, or null.
-  const std::string* Text(const std::string& file) const {
+  // The text read of `file`, when a load of `scene` compares it: null for any
+  // other scene, and for files not read.
+  const std::string* Text(const std::string& file, const std::string& scene) const {
     auto it = files.find(file);
-    return it != files.end() && it->second.read ? &it->second.text : nullptr;
+    if (it == files.end() || !it->second.read || (it->second.sceneOnly && file != scene)) return nullptr;
+    return &it->second.text;
   }
 
   // Whether every file a load of `scene` depends on still leads where it did
   // and reads as it did.
   bool Unchanged(const fs::path& root, const std::string& scene) const {
-    std::string text;
+    std::unordered_set<std::string> plain;
     for (const auto& [file, seen] : files) {
       if (seen.sceneOnly && file != scene) continue;
-      if (Locate(root, file) != seen.where) return false;
-      if (seen.read && (!ReadText(root / file, text) || text != seen.text)) return false;
+      std::uintmax_t size = 0;
+      if (Locate(root, file, &size, &plain) != seen.where) return false;
+      if (seen.read && !HoldsText(root / file, size, seen.text)) return false;
     }
     return true;
   }
@@ -198,6 +245,9 @@ class Loader {
   Problems problems;
   bool building = false;
   SeenFiles* seen = nullptr;  // when set, every file looked at is noted there
+  // When set, files just found unchanged there are read from it, not the disk.
+  const SeenFiles* compared = nullptr;
+  std::string comparedScene;
 
   void Report(const Origin& at, std::string message) {
     Problem p{at.file, at.path, std::move(message)};
@@ -210,12 +260,11 @@ class Loader {
   // How a file read is noted in `seen`.
   enum class Use { Any, Scene, KeptAsset };
 
-  // `known` is the file's text when the caller has just compared it with the disk.
-  std::optional<json> ReadJson(const std::string& file, const Origin& from, Use use = Use::Any,
-                               const std::string* known = nullptr) {
+  std::optional<json> ReadJson(const std::string& file, const Origin& from, Use use = Use::Any) {
     // An asset file built without problems is kept by the Content and never
     // read again, so later loads do not depend on its text.
     SeenFiles* const noted = use == Use::KeptAsset ? nullptr : seen;
+    const std::string* known = compared ? compared->Text(file, comparedScene) : nullptr;
     const Where where = known ? Where::Regular : Locate(content_.root_, file);
     if (!Usable(where, file, from)) {
       if (noted) noted->Note(file, where, nullptr, use == Use::Scene);
@@ -311,20 +360,20 @@ class Loader {
     return below + 1;
   }
 
-  std::unique_ptr<DocNode> ParseScene(const std::string& file, const std::string* known = nullptr) {
+  std::unique_ptr<DocNode> ParseScene(const std::string& file) {
     expanded_ = 0;
     auto root = std::make_unique<DocNode>();
     root->name = file;
     root->origin = {file, ""};
     sceneRoots_.insert(root.get());
-    if (ReadScene(file, known, *root)) return root;
+    if (ReadScene(file, *root)) return root;
     // Forgotten with the tree: a later node at its address is no scene's root.
     sceneRoots_.erase(root.get());
     return nullptr;
   }
 
-  bool ReadScene(const std::string& file, const std::string* known, DocNode& root) {
-    auto j = ReadJson(file, {file, ""}, Use::Scene, known);
+  bool ReadScene(const std::string& file, DocNode& root) {
+    auto j = ReadJson(file, {file, ""}, Use::Scene);
     if (!j) return false;
     if (!j->is_object()) {
       Report({file, ""}, "wrong value type: expected an object with \"objects\", got " + JsonTypeName(*j));
@@ -1194,16 +1243,19 @@ class Loader {
   bool CheckedScene(const std::string& file) const { return checkedScenes_.count(file) != 0; }
 
   // Builds a scene this loader checked, as a fresh load does after its own
-  // check: `text` is the scene file as checked (and just compared with the
+  // check, reading the files as they were checked (and just compared with the
   // disk). `reachedMore` tells whether the build needed documents the check had
   // not read (they came from disk unchecked by any later comparison).
-  Problems BuildChecked(const std::string& file, const std::string& text, Scene& scene, bool* reachedMore) {
+  Problems BuildChecked(const std::string& file, const SeenFiles& files, Scene& scene, bool* reachedMore) {
     const auto before = Counts();
-    auto root = ParseScene(file, &text);
+    compared = &files;
+    comparedScene = file;
+    auto root = ParseScene(file);
     if (root && problems.empty()) {
       LayerMask::SetNames(LayerNames());
       BuildScene(*root, scene);
     }
+    compared = nullptr;
     if (root) sceneRoots_.erase(root.get());
     *reachedMore = Counts() != before;
     Problems out;
@@ -1324,10 +1376,10 @@ Problems Content::BuildScene(const std::string& file, Scene& scene) const {
   if (Checked* checked = checked_.value.get()) {
     if (!checked->SameTypes()) {
       checked_.value.reset();
-    } else if (const std::string* text = checked->seen.Text(file); text && checked->loader->CheckedScene(file)) {
+    } else if (checked->seen.Text(file, file) && checked->loader->CheckedScene(file)) {
       if (checked->seen.Unchanged(root_, file)) {
         bool reachedMore = false;
-        Problems problems = checked->loader->BuildChecked(file, *text, scene, &reachedMore);
+        Problems problems = checked->loader->BuildChecked(file, checked->seen, scene, &reachedMore);
         if (reachedMore) checked_.value.reset();
         return problems;
       }

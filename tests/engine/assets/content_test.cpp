@@ -832,6 +832,13 @@ TEST_F(CheckedFolderTest, ALoadAfterTheFolderCheckSeesEveryFileAsItIsNow) {
          std::filesystem::create_symlink(outside.root() / "p.json", d.root() / "prefabs/p.json");
        },
        "file \"prefabs/p.json\" leads outside the content folder through a symlink"},
+      {"its prefab's folder becomes a link to a copy outside",
+       [&](testing_support::TempContent& d) {
+         std::filesystem::copy(d.root() / "prefabs", outside.root() / "prefabs");
+         std::filesystem::remove_all(d.root() / "prefabs");
+         std::filesystem::create_directory_symlink(outside.root() / "prefabs", d.root() / "prefabs");
+       },
+       "file \"prefabs/p.json\" leads outside the content folder through a symlink"},
       {"build.json drops the layer it uses",
        [](testing_support::TempContent& d) { d.Write("build.json", R"({"scenes": ["scenes/a.json"]})"); },
        "scenes/a.json: /objects/0/layer: unknown layer \"Enemy\""},
