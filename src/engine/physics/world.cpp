@@ -101,6 +101,18 @@ class PhysicsWorld::Dynamics final : public btDiscreteDynamicsWorld {
       : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
   void saveKinematicState(btScalar dt) override { owner_.SaveKinematicState(dt); }
   void updateAabbs() override { owner_.UpdateAabbs(); }
+  // Bullet predicts every body's motion here only to sweep those with a
+  // continuous-collision threshold ahead; with none set (the game sets none)
+  // all that pass leaves behind is each body's hit fraction at one.
+  void createPredictiveContacts(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
 
  private:
   PhysicsWorld& owner_;
@@ -776,15 +788,12 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   btScalar widest = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
+    // Any other bits count as a move: the tests near it are made again.
     const btTransform& pose = b->body_->getWorldTransform();
     if (SameBits(pose, b->passBits_)) {
       b->movedThisPass_ = b->shapeMoved_;
     } else {
-      const Vector3 p = FromBt(pose.getOrigin());
-      const Quaternion q = FromBt(pose.getRotation());
-      b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
-      b->passPos_ = p;
-      b->passRot_ = q;
+      b->movedThisPass_ = true;
       KeepBits(pose, b->passBits_);
     }
     b->shapeMoved_ = false;
