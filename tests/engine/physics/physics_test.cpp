@@ -1244,6 +1244,9 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
        "Door:Enter:Far wall"},
       {"a body walks in", [](GameObject&, GameObject&, GameObject& k) { k.transform().position({0, 0, 0.5f}); },
        "Door:Enter:Walker"},
+      {"a long body's far end slides in",
+       [](GameObject&, GameObject&, GameObject&) { GameObject::Find("Pole")->transform().position({-10.5f, 0, 0}); },
+       "Door:Enter:Pole"},
       {"the door moves off", [](GameObject& d, GameObject&, GameObject&) { d.transform().position({0, 0, 20}); },
        "Door:Exit:Wall"},
       {"the wall starts listening", [](GameObject&, GameObject& w, GameObject&) { w.AddComponent<TriggerLog>(); },
@@ -1263,6 +1266,7 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
       wall->transform().SetParent(&frame->transform());
       walker = Box("Walker", {5, 0, 0}, Vector3(0.5f), true, true);
       Box("Far wall", {-6, 0, 0});
+      Box("Pole", {-40, 0, 0}, Vector3(20, 0.5f, 0.5f), true, true);
     });
     Take();  // the last case's scene going
     Frames(10);  // long at rest
