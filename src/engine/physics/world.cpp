@@ -113,6 +113,11 @@ class PhysicsWorld::Dynamics final : public btDiscreteDynamicsWorld {
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
   }
+  // Bullet writes an interpolated pose into each moving body's motion state
+  // after a step. Nobody reads those: objects take their poses from the
+  // bodies (PullPoses), and a body made kinematic is given its pose again
+  // (BodyFlagsChanged) before Bullet reads its state.
+  void synchronizeMotionStates() override {}
 
  private:
   PhysicsWorld& owner_;
