@@ -276,6 +276,8 @@ class Rigidbody : public BuiltinBehaviour {
   friend class Collider;
   friend class HingeJoint;
   friend class SpringJoint;
+  // The world's hot loops: the object of a body it holds (alive).
+  GameObject& owner() const { return *gameObject_; }
   void ApplyFlags();
   bool Ready();
   Vector3 Mask(const Vector3& v, bool angular) const;

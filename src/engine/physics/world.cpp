@@ -42,8 +42,7 @@ struct PairFilter : btOverlapFilterCallback {
 btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // World pose of a collider's shape: its object's pose moved by the scaled centre.
-void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
-  const Transform& t = c.transform();
+void ColliderPose(const Collider& c, const Transform& t, Vector3& p, Quaternion& q) {
   q = t.rotation();
   p = t.position() + q * (c.center() * t.lossyScale());
 }
@@ -395,7 +394,7 @@ void PhysicsWorld::InsertStandalone(Collider& c) {
   o->forceActivationState(ISLAND_SLEEPING);
   Vector3 p;
   Quaternion q;
-  ColliderPose(c, p, q);
+  ColliderPose(c, c.owner().transform(), p, q);
   o->setWorldTransform(Pose(p, q));
   c.lastPos_ = p;
   c.lastRot_ = q;
@@ -416,7 +415,7 @@ void PhysicsWorld::ExtractStandalone(Collider& c) {
 
 void PhysicsWorld::SyncColliderShape(Collider& c) {
   // Runs for queued colliders only: something about them changed.
-  const Vector3 scale = c.transform().lossyScale();
+  const Vector3 scale = c.owner().transform().lossyScale();
   const glm::vec4 key = c.ShapeKey();
   if (c.hasShape_ && key == c.builtKey_ && c.center_ == c.builtCenter_ && c.isTrigger_ == c.builtTrigger_ &&
       scale == c.builtScale_)
@@ -511,7 +510,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     Collider* c = b.colliders_[i];
     Vector3 p;
     Quaternion q;
-    ColliderPose(*c, p, q);
+    ColliderPose(*c, c->owner().transform(), p, q);
     c->lastPos_ = inv * (p - pos);
     c->lastRot_ = inv * q;
     c->childPose_ = c->transform().poseVersion();
@@ -576,11 +575,11 @@ void PhysicsWorld::PushPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
     // A layer change redoes the body's pairs.
-    if (b->gameObject().layer() != b->addedLayer_) {
+    if (b->owner().layer() != b->addedLayer_) {
       ExtractBody(*b);
       InsertBody(*b);
     }
-    const Transform& t = b->transform();
+    const Transform& t = b->owner().transform();
     const Vector3 pos = t.position();
     const Quaternion rot = t.rotation();
     btRigidBody& body = *b->body_;
@@ -607,13 +606,13 @@ void PhysicsWorld::PushPoses() {
       bool changed = false;
       const Quaternion inv = glm::inverse(rot);
       for (Collider* c : b->colliders_) {
-        if (&c->gameObject() == &b->gameObject() && c->center_ == c->builtCenter_) continue;
+        if (&c->owner() == &b->owner() && c->center_ == c->builtCenter_) continue;
         // A child below the body's object changes version whenever either moves.
-        const std::uint64_t version = c->transform().poseVersion();
+        const std::uint64_t version = c->owner().transform().poseVersion();
         if (version == c->childPose_) continue;
         Vector3 p;
         Quaternion q;
-        ColliderPose(*c, p, q);
+        ColliderPose(*c, c->owner().transform(), p, q);
         c->childPose_ = version;
         Vector3 lp = inv * (p - pos);
         Quaternion lq = inv * q;
@@ -645,7 +644,7 @@ void PhysicsWorld::PushStandalone() {
     }
     Vector3 p;
     Quaternion q;
-    ColliderPose(*c, p, q);
+    ColliderPose(*c, c->owner().transform(), p, q);
     if (p == c->lastPos_ && q == c->lastRot_) continue;
     c->lastPos_ = p;
     c->lastRot_ = q;
@@ -668,7 +667,7 @@ void PhysicsWorld::PullPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
     int depth = 0;
-    for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
+    for (const Transform* t = b->owner().transform().parent(); t; t = t->parent()) ++depth;
     pull_.push_back({depth, b});
     deepest = std::max(deepest, depth);
     ++perDepth[std::min(depth, kCounted)];
@@ -689,7 +688,7 @@ void PhysicsWorld::PullPoses() {
   }
   for (auto& [depth, b] : pull_) {
     const btTransform& pose = b->body_->getWorldTransform();
-    Transform& t = b->transform();
+    Transform& t = b->owner().transform();
     // Neither Bullet, the game nor a parent written above moved it since the
     // last write (a body at rest): its object is where Bullet has it.
     if (t.poseVersion() == b->pulledPose_) {
@@ -706,9 +705,10 @@ void PhysicsWorld::PullPoses() {
     t.rotation(b->pulledRot_);
   }
   for (auto& [depth, b] : pull_) {
-    b->lastPos_ = b->transform().position();
-    b->lastRot_ = b->transform().rotation();
-    b->pulledPose_ = b->transform().poseVersion();
+    const Transform& t = b->owner().transform();
+    b->lastPos_ = t.position();
+    b->lastRot_ = t.rotation();
+    b->pulledPose_ = t.poseVersion();
   }
 }
 
@@ -866,7 +866,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       // Reported only when a body takes part, and never within one body.
       if (!t->attached_ && !o->attached_) continue;
       if (t->attached_ && t->attached_ == o->attached_) continue;
-      if (!LayersCollide(t->gameObject().layer(), o->gameObject().layer())) continue;
+      if (!LayersCollide(t->owner().layer(), o->owner().layer())) continue;
       Collider* a = t->order_ < o->order_ ? t : o;
       Collider* b = a == t ? o : t;
       out.push_back({PairKey{a->order_, b->order_}, Pair{a, b}});
