@@ -788,7 +788,7 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   // A pair needs a body, so a trigger of no body is tested only where some
   // body's bounds reach it: the queries below find nothing else to keep.
-  bodyBounds_.clear();
+  passBounds_.clear();
   movedBounds_.clear();
   btScalar widest = 0;
   for (Rigidbody* b : bodies_) {
@@ -804,7 +804,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
     b->shapeMoved_ = false;
     if (b->colliders_.empty()) continue;
     if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
-      bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+      passBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
       widest = std::max(widest, h->m_aabbMax.x() - h->m_aabbMin.x());
       if (b->movedThisPass_) movedBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
     }
@@ -839,8 +839,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       if (TestAabbAgainstAabb2(b.lo, b.hi, m.lo, m.hi)) return false;
     return true;
   };
-  std::sort(bodyBounds_.begin(), bodyBounds_.end(),
-            [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
+  SortBodyBounds();
   auto nearBody = [&](TriggerBounds& b) {
     b.Read();
     // Only bounds starting within the widest body of lo.x can reach it.
@@ -876,6 +875,34 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
   out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
             out.end());
+}
+
+void PhysicsWorld::SortBodyBounds() {
+  // Bodies move little between two passes: taken in the order the last pass
+  // sorted them into, they are mostly in order already. When bodies joined or
+  // left, the order is made again.
+  const std::size_t n = passBounds_.size();
+  if (boundsOrder_.size() != n) {
+    boundsOrder_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) boundsOrder_[i] = static_cast<std::uint32_t>(i);
+    std::sort(boundsOrder_.begin(), boundsOrder_.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return passBounds_[x].lo.x() < passBounds_[y].lo.x();
+    });
+  }
+  bodyBounds_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) bodyBounds_[i] = passBounds_[boundsOrder_[i]];
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!(bodyBounds_[i].lo.x() < bodyBounds_[i - 1].lo.x())) continue;
+    const Bounds x = bodyBounds_[i];
+    const std::uint32_t at = boundsOrder_[i];
+    std::size_t j = i;
+    for (; j > 0 && x.lo.x() < bodyBounds_[j - 1].lo.x(); --j) {
+      bodyBounds_[j] = bodyBounds_[j - 1];
+      boundsOrder_[j] = boundsOrder_[j - 1];
+    }
+    bodyBounds_[j] = x;
+    boundsOrder_[j] = at;
+  }
 }
 
 bool PhysicsWorld::HasContact(const PairKey& key) const {

@@ -185,6 +185,36 @@ TEST_F(PhysicsTest, StaticTriggerMeetsStaticColliderSilently) {
   EXPECT_TRUE(events.empty());
 }
 
+// A trigger of no body is looked at where bodies' bounds reach it, however
+// the bodies overtook one another since the last step.
+TEST_F(PhysicsTest, AStillTriggerMeetsTheBodyComingToItInAnyOrder) {
+  struct Case {
+    const char* name;
+    float to[4];  // where each body goes, one of them onto the gate at 0
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the order turned round", {30, 20, 0, -30}, "Gate:Enter:B2"},
+      {"the last jumps over all", {-20, -10, 10, 0}, "Gate:Enter:B3"},
+      {"the first jumps over all", {0, -10, 10, 20}, "Gate:Enter:B0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* bodies[4] = {};
+    Load([&](Scene&) {
+      Box("Gate", {0, 0, 0}, Vector3(2), false, false, true)->AddComponent<TriggerLog>();
+      const float from[4] = {-20, -10, 10, 20};
+      for (int i = 0; i < 4; ++i) bodies[i] = Box(Numbered("B", i), {from[i], 0, 0}, Vector3(0.5f), true, true);
+    });
+    Frames(3);
+    Take();
+    for (int i = 0; i < 4; ++i) bodies[i]->transform().position({c.to[i], 0, 0});
+    Frames(2);
+    const auto after = Take();
+    EXPECT_NE(std::find(after.begin(), after.end(), c.expected), after.end()) << testing::PrintToString(after);
+  }
+}
+
 TEST_F(PhysicsTest, TriggerOnChildReportsToBodyObjectToo) {
   GameObject* root = nullptr;
   Load([&](Scene&) {
