@@ -1352,7 +1352,7 @@ void PhysicsWorld::StripCandidates(unsigned wanted, const btVector3& lo, const b
   const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   auto meets = [&](const btCollisionObject* o) {
     const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-    return h && h->leaf && Intersect(h->leaf->volume, bounds);
+    return h && h->leaf && Meets(h->leaf->volume, bounds);
   };
   for (unsigned bits = wanted; bits; bits &= bits - 1)
     for (const btCollisionObject* o : movers_[__builtin_ctz(bits)])
