@@ -1280,6 +1280,7 @@ struct Content::Checked {
   // component type with its fields (the documents point into them).
   std::uint64_t registrations = 0;
   std::vector<std::pair<const ComponentType*, const FieldInfo*>> types;
+  bool building = false;
 
   void NoteTypes() {
     registrations = RegistrationCount();
@@ -1373,14 +1374,18 @@ Problems Content::ValidateAll() const {
 }
 
 Problems Content::BuildScene(const std::string& file, Scene& scene) const {
-  if (Checked* checked = checked_.value.get()) {
+  // Held for the build, and used by one build at a time: a load started from
+  // within another takes the plain way.
+  if (std::shared_ptr<Checked> checked = checked_.value; checked && !checked->building) {
     if (!checked->SameTypes()) {
       checked_.value.reset();
     } else if (checked->seen.Text(file, file) && checked->loader->CheckedScene(file)) {
       if (checked->seen.Unchanged(root_, file)) {
         bool reachedMore = false;
+        checked->building = true;
         Problems problems = checked->loader->BuildChecked(file, checked->seen, scene, &reachedMore);
-        if (reachedMore) checked_.value.reset();
+        checked->building = false;
+        if (reachedMore && checked_.value == checked) checked_.value.reset();
         return problems;
       }
       // A file changed under the game: this load checks it as it is now.
