@@ -1,5 +1,6 @@
 #pragma once
 // The speech bubble of a fighter or a citizen; it shows at most once.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/ref.h"
@@ -44,6 +45,8 @@ class DialogueController : public Template::Scripts::DI::InjectedMono {
   // would change nothing (most frames: the owner stands still).
   struct UprightPose {
     bool set = false;
+    const engine::Transform* transform = nullptr;
+    std::uint64_t version = 0;
     bool hasParent = false;
     engine::Quaternion parentRotation{1, 0, 0, 0};
     engine::Quaternion local{1, 0, 0, 0};

@@ -109,8 +109,8 @@ TEST_F(SpeechTest, TheEnemysLineHidesOnTheNormalTimingAndTheBubbleStaysUpright) 
 }
 
 // Each frame leaves the card and the line exactly as writing them upright
-// leaves them, whether the owner turns, stands still or somebody else turned
-// the card meanwhile.
+// leaves them, whether the owner turns, moves, stands still or somebody else
+// turned the card meanwhile.
 TEST_F(SpeechTest, TheBubbleIsUprightEveryFrameAsTheOwnerTurnsAndRests) {
   Build();
   auto expectUpright = [](Transform& t, const char* when) {
@@ -122,14 +122,18 @@ TEST_F(SpeechTest, TheBubbleIsUprightEveryFrameAsTheOwnerTurnsAndRests) {
   struct Step {
     const char* what;
     Vector3 ownerEuler;
+    float ownerX;
     bool turnCard;
   };
   const Step steps[] = {
-      {"turned", {0, 90, 30}, false},    {"resting", {0, 90, 30}, false},  {"turned again", {10, 200, 0}, false},
-      {"card turned", {10, 200, 0}, true}, {"back to rest", {0, 0, 0}, false}, {"resting", {0, 0, 0}, false},
+      {"turned", {0, 90, 30}, 0, false},       {"resting", {0, 90, 30}, 0, false},
+      {"moved, not turned", {0, 90, 30}, 2, false}, {"turned again", {10, 200, 0}, 2, false},
+      {"card turned", {10, 200, 0}, 2, true},  {"back to rest", {0, 0, 0}, 0, false},
+      {"resting", {0, 0, 0}, 0, false},
   };
   for (const Step& s : steps) {
     bubble->transform().eulerAngles(s.ownerEuler);
+    bubble->transform().position(Vector3(s.ownerX, 0, 0));
     if (s.turnCard) image->transform().localEulerAngles(Vector3(0, 0, 45));
     Frames(1);
     expectUpright(image->transform(), s.what);
