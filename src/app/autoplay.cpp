@@ -48,10 +48,15 @@ bool Calls(const engine::Button& b, const std::string& method) {
   return false;
 }
 
-bool Named(const engine::GameObject& go, const std::string& method) {
+// The object names a method's buttons go by, or null: looked up once per
+// search, not once per button.
+const std::vector<std::string>* NamesOf(const std::string& method) {
   auto it = kButtonNames.find(method);
-  if (it == kButtonNames.end()) return false;
-  return std::find(it->second.begin(), it->second.end(), go.name()) != it->second.end();
+  return it == kButtonNames.end() ? nullptr : &it->second;
+}
+
+bool Named(const engine::GameObject& go, const std::vector<std::string>* names) {
+  return names && std::find(names->begin(), names->end(), go.name()) != names->end();
 }
 
 bool IsWithin(engine::GameObject* hit, engine::GameObject& root) {
@@ -80,8 +85,9 @@ int ShownPrice(engine::GameObject& button) {
 }
 
 engine::GameObject* ButtonObject(const std::string& method) {
+  const auto* names = NamesOf(method);
   for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
-    if (Calls(*b, method) || Named(b->gameObject(), method)) return &b->gameObject();
+    if (Calls(*b, method) || Named(b->gameObject(), names)) return &b->gameObject();
   return nullptr;
 }
 
@@ -112,8 +118,9 @@ std::optional<engine::Vector2> TapPointOf(engine::GameObject& button) {
 
 std::vector<ScreenButton> FindButtons(const std::string& method) {
   std::vector<ScreenButton> out;
+  const auto* names = NamesOf(method);
   for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
-    if (!Calls(*b, method) && !Named(b->gameObject(), method)) continue;
+    if (!Calls(*b, method) && !Named(b->gameObject(), names)) continue;
     ScreenButton s;
     s.method = method;
     if (auto p = TapPointOf(b->gameObject())) {
