@@ -249,8 +249,11 @@ TEST_F(AnimatorTest, AnEventMayChangeTheOtherAnimatorsOfItsFrame) {
     ASSERT_TRUE(joining) << "the event never came";
     EXPECT_FLOAT_EQ(joining->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().normalizedTime, 0)
         << "joined during the walk: moves from the next frame";
-    if (c.laterMoves) EXPECT_GT(laterAfter, laterBefore);
-    else EXPECT_FLOAT_EQ(laterAfter, laterBefore);
+    if (c.laterMoves) {
+      EXPECT_GT(laterAfter, laterBefore);
+    } else {
+      EXPECT_FLOAT_EQ(laterAfter, laterBefore);
+    }
     Frames(1);
     EXPECT_GT(joining->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().normalizedTime, 0);
     Destroy(meddler);
