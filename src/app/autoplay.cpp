@@ -48,10 +48,15 @@ bool Calls(const engine::Button& b, const std::string& method) {
   return false;
 }
 
-bool Named(const engine::GameObject& go, const std::string& method) {
+// The object names a method's buttons go by, or null: looked up once per
+// search, not once per button.
+const std::vector<std::string>* NamesOf(const std::string& method) {
   auto it = kButtonNames.find(method);
-  if (it == kButtonNames.end()) return false;
-  return std::find(it->second.begin(), it->second.end(), go.name()) != it->second.end();
+  return it == kButtonNames.end() ? nullptr : &it->second;
+}
+
+bool Named(const engine::GameObject& go, const std::vector<std::string>* names) {
+  return names && std::find(names->begin(), names->end(), go.name()) != names->end();
 }
 
 bool IsWithin(engine::GameObject* hit, engine::GameObject& root) {
@@ -80,8 +85,9 @@ int ShownPrice(engine::GameObject& button) {
 }
 
 engine::GameObject* ButtonObject(const std::string& method) {
+  const auto* names = NamesOf(method);
   for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
-    if (Calls(*b, method) || Named(b->gameObject(), method)) return &b->gameObject();
+    if (Calls(*b, method) || Named(b->gameObject(), names)) return &b->gameObject();
   return nullptr;
 }
 
@@ -112,8 +118,9 @@ std::optional<engine::Vector2> TapPointOf(engine::GameObject& button) {
 
 std::vector<ScreenButton> FindButtons(const std::string& method) {
   std::vector<ScreenButton> out;
+  const auto* names = NamesOf(method);
   for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
-    if (!Calls(*b, method) && !Named(b->gameObject(), method)) continue;
+    if (!Calls(*b, method) && !Named(b->gameObject(), names)) continue;
     ScreenButton s;
     s.method = method;
     if (auto p = TapPointOf(b->gameObject())) {
@@ -260,17 +267,23 @@ std::string FighterStates() {
                        w->isBroken() ? "broken" : w->isOpen() ? "open, glass standing" : "closed");
   return out;
 }
-// Who still stands, by side: what a lost fight's line says about where it was lost.
-std::string Standing() {
-  std::map<std::string, int> count;
+// Who still stands, by side: what a lost fight's line says about where it was
+// lost. Looked at every half second, put in words only when the level ends.
+void SeeStanding(std::vector<StandingUnit>& out) {
+  out.clear();
   for (Unit* u : engine::FindObjectsOfType<Unit>()) {
     if (u->hp <= 0 || (!u->isPlayerUnit && !u->isEnemyUnit)) continue;
     if (u->isPlayerUnit && u->gameObject().tag() != "PlayerUnit") continue;
     // Where it stands, x along the building and y up: a fighter off its floor's line shows.
     const engine::Vector3 p = u->transform().position();
-    count[fmt::format("{} {}{} section {} floor {} at ({:.1f}, {:.1f})", u->isPlayerUnit ? "fighter" : "enemy",
-                      KindLetter(u->characterType), u->unitLevel, u->sectionOfUnit, u->floorID, p.x, p.y)] += 1;
+    out.push_back({u->isPlayerUnit, u->characterType, u->unitLevel, u->sectionOfUnit, u->floorID, p.x, p.y});
   }
+}
+std::string Standing(const std::vector<StandingUnit>& seen) {
+  std::map<std::string, int> count;
+  for (const StandingUnit& u : seen)
+    count[fmt::format("{} {}{} section {} floor {} at ({:.1f}, {:.1f})", u.player ? "fighter" : "enemy",
+                      KindLetter(u.type), u.level, u.section, u.floor, u.x, u.y)] += 1;
   std::string out;
   for (const auto& [what, n] : count) out += (out.empty() ? "" : ", ") + (n > 1 ? fmt::format("{}x ", n) : "") + what;
   return out.empty() ? "nobody" : out;
@@ -306,6 +319,7 @@ void Autoplay::OnSceneLoaded() {
   if (index <= 0) return;
   inLevel_ = true;
   current_ = {};
+  standingLooked_ = false;
   current_.buildIndex = index;
   current_.levelNumber = engine::PlayerPrefs::GetInt("TotalFinishedScenes", 1);
   const auto& build = engine_.buildList();
@@ -321,6 +335,7 @@ void Autoplay::OnSceneLoaded() {
 }
 
 void Autoplay::EndLevel(bool won) {
+  if (standingLooked_) current_.standing = Standing(standingSeen_);
   current_.won = won;
   current_.fightSeconds = std::max(0.0, fightEnd_ - fightStart_);
   current_.moneyAfter = lastMoney_;
@@ -557,7 +572,10 @@ void Autoplay::BoardStep() {
 
 void Autoplay::FightStep() {
   // Half a second apart: the last look before a lost level reloads.
-  if (fightFrames_++ % 30 == 0) current_.standing = Standing();
+  if (fightFrames_++ % 30 == 0) {
+    SeeStanding(standingSeen_);
+    standingLooked_ = true;
+  }
   for (const ScreenButton& b : FindButtons("OnPressNext")) {
     if (!b.usable) continue;
     fightEnd_ = engine_.time;

@@ -65,6 +65,13 @@ struct LevelResult {
   std::string standing;  // of a lost fight: who was still standing, e.g. "enemy M2 section 1 floor 0"
 };
 
+// One fighter still standing as the bot last looked during a fight.
+struct StandingUnit {
+  bool player = false;
+  int type = 0, level = 0, section = 0, floor = 0;
+  float x = 0, y = 0;
+};
+
 class Autoplay {
  public:
   struct Settings {
@@ -125,6 +132,8 @@ class Autoplay {
   int idleFrames_ = 0;
   int fightClickFrames_ = 0;
   LevelResult current_;
+  std::vector<StandingUnit> standingSeen_;  // the fight's last look at who stands
+  bool standingLooked_ = false;             // in this level
   bool inLevel_ = false;
   std::vector<LevelResult> results_;
   bool finished_ = false;

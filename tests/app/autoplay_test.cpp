@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_module.h"
 #include "engine/ui/selectable.h"
+#include "game/units/unit.h"
 #include "support/scene_fixture.h"
 
 using namespace engine;
@@ -185,6 +186,78 @@ TEST_F(AutoplayTest, ALevelIsPlayedFromTheFightButtonToTheNextButton) {
   EXPECT_NEAR(bot.results()[0].fightSeconds, 1.0, 0.1);
   EXPECT_EQ(bot.results()[1].buildIndex, 1) << "played again after the reload";
   EXPECT_NE(out.str().find("level 1 scene 1 (level_x): won in 1.0 s, money 0 -> 0, board -\n"), std::string::npos)
+      << out.str();
+}
+
+// A fight that is lost: the scene reloads 1.6 s after the fight button, one
+// enemy having stepped aside 0.7 s in.
+struct FakeLostFight : MonoBehaviour {
+  double fightAt = -1;
+  Ref<GameObject> mover;
+  void Update() override {
+    if (fightAt < 0) return;
+    if (Time::time() - fightAt > 0.7 && mover) mover->transform().position({3, 2, 0});
+    if (Time::time() - fightAt > 1.6) {
+      fightAt = -1;
+      Engine::Current().RequestSceneLoad(1);
+    }
+  }
+};
+
+// The line of a lost level says who still stood at the bot's last look:
+// alike fighters counted together, the dead and the fallen left out.
+TEST_F(AutoplayTest, ALostLevelSaysWhoStillStoodAtTheLastLook) {
+  auto build = [&](Scene&) {
+    GameObject* canvas = MakeCanvas();
+    auto* fight = canvas->AddComponent<FakeLostFight>();
+    Element(canvas, "FightButton", {0, -300}, {300, 150})
+        ->AddComponent<Button>()
+        ->onClick.AddListener(Action<>::Static([fight] { fight->fightAt = Time::time(); }));
+    struct Who {
+      const char* tag;
+      bool player;
+      int type, level, hp, section, floor;
+      Vector3 at;
+    };
+    const Who all[] = {
+        {"EnemyUnit", false, 1, 2, 10, 1, 0, {1, 2, 0}},  {"EnemyUnit", false, 1, 2, 10, 1, 0, {1, 2, 0}},
+        {"EnemyUnit", false, 2, 3, 10, 2, 1, {1, 5, 0}},  // steps aside
+        {"EnemyUnit", false, 1, 1, 0, 1, 0, {0, 2, 0}},   // dead
+        {"PlayerUnit", true, 2, 1, 10, 0, 0, {-4, 2, 0}}, {"Dead", true, 1, 4, 10, 0, 0, {-5, 2, 0}},
+    };
+    for (const Who& w : all) {
+      GameObject* go = GameObject::Create("Fighter");
+      go->tag(w.tag);
+      go->transform().position(w.at);
+      auto* u = go->AddComponent<Unit>();
+      u->isPlayerUnit = w.player;
+      u->isEnemyUnit = !w.player;
+      u->characterType = w.type;
+      u->unitLevel = w.level;
+      u->hp = w.hp;
+      u->sectionOfUnit = w.section;
+      u->floorID = w.floor;
+      if (w.type == 2 && !w.player) fight->mover = go;
+    }
+  };
+  engine.SetBuildList({{"first", [](Scene&) {}}, {"level_y", build}});
+  engine.LoadSceneNow(1);
+  std::ostringstream out;
+  app::Autoplay::Settings settings;
+  settings.levels = 1;
+  app::Autoplay bot(engine, settings, out);
+  for (int i = 0; i < 60 * 30 && !bot.finished(); ++i) {
+    engine.Frame(1.0f / 60);
+    bot.AfterFrame();
+  }
+  ASSERT_TRUE(bot.finished()) << out.str();
+  ASSERT_EQ(bot.results().size(), 1u) << out.str();
+  EXPECT_FALSE(bot.results()[0].won);
+  const std::string standing =
+      "enemy M2 section 1 floor 0 at (1.0, 2.0), enemy S3 section 2 floor 1 at (3.0, 2.0), "
+      "fighter S1 section 0 floor 0 at (-4.0, 2.0)";
+  EXPECT_EQ(bot.results()[0].standing, "2x " + standing);
+  EXPECT_NE(out.str().find("lost in 1.6 s, money 0 -> 0, board -; standing: 2x " + standing + "\n"), std::string::npos)
       << out.str();
 }
 

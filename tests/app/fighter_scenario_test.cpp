@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "framework/injection/mono_di.h"
 #include "game/hud/money_system.h"
+#include "game/building/dialogue_controller.h"
 #include "game/units/combat_system.h"
 #include "game/units/bullet.h"
 #include "game/units/health_system.h"
@@ -111,6 +112,12 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
   EXPECT_EQ(levelText->text, "LVL 3");
   EXPECT_EQ(enemy->gameObject().layer(), LayerMask::NameToLayer("Ignore Raycast"));
   EXPECT_EQ(enemy->characterType, 1);
+  // Its speech bubble, shown or not, never takes a tap meant for the board.
+  auto* dialogue = enemy->GetComponent<DialogueController>();
+  ASSERT_NE(dialogue, nullptr);
+  ASSERT_TRUE(dialogue->dialoguePopUp && dialogue->dialogueText);
+  EXPECT_FALSE(dialogue->dialoguePopUp->raycastTarget);
+  EXPECT_FALSE(dialogue->dialogueText->raycastTarget);
 
   bus->Fire(OnStartGame{.IsGameStarted = true});
   RunFor(0.5f);

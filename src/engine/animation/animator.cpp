@@ -27,25 +27,44 @@ class AnimatorSystem {
     });
   }
   void Add(Animator& a) {
-    if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+    if (a.listed_) return;
+    a.listed_ = true;
+    animators_.push_back(&a);
   }
-  void Remove(Animator& a) { animators_.erase(std::remove(animators_.begin(), animators_.end(), &a), animators_.end()); }
+  void Remove(Animator& a) {
+    if (!a.listed_) return;
+    a.listed_ = false;
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), &a), animators_.end());
+  }
+  // An animator being freed: no walk under way may reach it any more.
+  void Forget(Animator& a) {
+    Remove(a);
+    for (std::vector<Animator*>* walk : walks_) std::replace(walk->begin(), walk->end(), &a, static_cast<Animator*>(nullptr));
+  }
   void AdvanceAll(float dt) {
-    // Events may switch animators off or destroy them: walk a copy, by handle.
-    std::vector<Ref<Animator>> list(animators_.begin(), animators_.end());
-    for (auto& r : list) {
-      Animator* a = r.get();
-      if (!a || std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
+    // Events may switch animators off or destroy them: walk a copy, taking
+    // only those still alive and listed when their turn comes.
+    std::vector<Animator*> list;
+    list.swap(scratch_);  // the scratch's room, safe if an event came back here
+    list.assign(animators_.begin(), animators_.end());
+    walks_.push_back(&list);
+    for (Animator* a : list) {
+      if (!a || !a->alive() || !a->listed_) continue;
       try {
         a->Advance(dt);
       } catch (...) {
         Log::CaughtException("Animator.Advance");
       }
     }
+    walks_.pop_back();
+    list.clear();
+    scratch_.swap(list);
   }
 
  private:
   std::vector<Animator*> animators_;
+  std::vector<Animator*> scratch_;
+  std::vector<std::vector<Animator*>*> walks_;  // the walks under way, innermost last
 };
 
 // ---- behaviours -------------------------------------------------------------------
@@ -232,7 +251,7 @@ int AnimatorController::FindState(std::string_view name) const {
 
 Animator::Animator() = default;
 Animator::~Animator() {
-  if (system_) system_->Remove(*this);
+  if (system_) system_->Forget(*this);
 }
 
 int Animator::StringToHash(std::string_view name) {
@@ -410,7 +429,7 @@ void Animator::ApplyPose() {
   }
 }
 
-void Animator::FireEvents(float from, float to) {
+void Animator::FireEvents(float from, float to, Ref<Animator>& self) {
   const auto& st = controller_->states[static_cast<std::size_t>(state_)];
   if (st.clip < 0 || to <= from) return;
   const AnimationClip& clip = controller_->clips[static_cast<std::size_t>(st.clip)];
@@ -439,8 +458,9 @@ void Animator::FireEvents(float from, float to) {
       passes.push_back({et, e});
     }
   }
+  if (passes.empty()) return;
   std::stable_sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) { return a.at < b.at; });
-  Ref<Animator> self(this);
+  if (!self.identity()) self = Ref<Animator>(this);
   const int state = state_;
   for (const Pass& p : passes) {
     // A handler may destroy the object, switch this animator off or jump.
@@ -508,18 +528,25 @@ void Animator::Advance(float dt) {
   const float step = std::max(0.0f, StateSpeed()) * dt;
   time_ += step;
   ApplyPose();
-  Ref<Animator> self(this);
+  // Taken before the first handler that might destroy this animator; while
+  // none has run, the animator itself says whether it lives.
+  Ref<Animator> self;
+  auto alive = [&] { return self.identity() ? static_cast<bool>(self) : this->alive(); };
   const int state = state_;
   if (step > 0) {
     // Just entered: an event at time 0 counts as passed on the first advance.
-    FireEvents(fresh_ ? -1e-6f : prev, time_);
+    FireEvents(fresh_ ? -1e-6f : prev, time_, self);
     fresh_ = false;
   }
-  if (!self || !participating() || state_ != state) return;
-  const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
-  for (auto& b : behaviours_[static_cast<std::size_t>(state_)]) {
-    b->OnStateUpdate(*this, info, 0);
-    if (!self || state_ != state) return;
+  if (!alive() || !participating() || state_ != state) return;
+  auto& behaviours = behaviours_[static_cast<std::size_t>(state_)];
+  if (!behaviours.empty()) {
+    if (!self.identity()) self = Ref<Animator>(this);
+    const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
+    for (auto& b : behaviours) {
+      b->OnStateUpdate(*this, info, 0);
+      if (!self || state_ != state) return;
+    }
   }
   TryTransition(prev / length);
 }

@@ -192,7 +192,8 @@ class Animator : public BuiltinBehaviour {
   void Enter(int state, float time);
   void Exit();
   void ApplyPose();
-  void FireEvents(float from, float to);
+  // Takes `self` before the first handler runs.
+  void FireEvents(float from, float to, Ref<Animator>& self);
   bool TryTransition(float prevNormalized);
   bool Holds(const AnimatorController::Condition& c) const;
   float StateSpeed() const;
@@ -205,6 +206,8 @@ class Animator : public BuiltinBehaviour {
   std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;
   std::vector<std::vector<Ref<Transform>>> targets_;
   const AnimatorController* built_ = nullptr;
+  friend class AnimatorSystem;
+  bool listed_ = false;  // in its system's list of animators to advance
   int state_ = -1;
   float time_ = 0;  // seconds into the state, at the state's speed
   bool fresh_ = false;  // entered at 0 and not moved yet

@@ -49,6 +49,23 @@ unsigned KindsOf(const Component& c) {
   return it->second;
 }
 
+// The canvas groups from the root down to `t`, applied as GroupStateOf does,
+// without a dynamic cast on every component of every object above.
+GroupState GroupsDownTo(const Transform* t) {
+  if (!t) return GroupState{};
+  GroupState s = GroupsDownTo(t->parent());
+  for (const auto& c : t->gameObject().components()) {
+    if (!(KindsOf(*c) & kGroup)) continue;
+    auto* g = static_cast<CanvasGroup*>(c.get());
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) s = GroupState{};
+    s.alpha *= g->alpha();
+    s.interactable = s.interactable && g->interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+  }
+  return s;
+}
+
 // A world-space canvas is seen through its own camera, or the main one.
 bool ProjectThroughCamera(Camera* camera, Vector3 world, Vector2& screen) {
   Camera* c = camera ? camera : Camera::main();
@@ -127,14 +144,13 @@ struct Walker {
 void EventSystem::RaycastAll(Vector2 point, std::vector<RaycastResult>& results) {
   results.clear();
   const std::vector<Canvas*> order = ui_.DrawOrder();
-  std::vector<RaycastResult> hits;
+  std::vector<RaycastResult>& hits = hits_;
   // Top first, as drawn.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Canvas& canvas = **it;
     hits.clear();
     Walker w{point, canvas, &worldToScreen, hits};
-    const Transform* parent = canvas.transform().parent();
-    w.Walk(canvas.transform(), UiPlacement{}, parent ? GroupStateOf(parent->gameObject()) : GroupState{}, true);
+    w.Walk(canvas.transform(), UiPlacement{}, GroupsDownTo(canvas.transform().parent()), true);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
       return a.depth > b.depth;
     });

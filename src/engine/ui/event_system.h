@@ -65,6 +65,7 @@ class EventSystem {
   Selectable* HandlerAt(Vector2 screenPoint);
   Selectable* HandlerOf(GameObject* top);
   std::vector<RaycastResult> scratch_;
+  std::vector<RaycastResult> hits_;  // one canvas's hits, scratch of RaycastAll
   UiSystem& ui_;
   std::unordered_map<int, Pointer> pointers_;
 };

@@ -1,18 +1,40 @@
 #include "game/building/dialogue_controller.h"
 
+#include <cstring>
+
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
 void DialogueController::OnSyncStart() { FadeTo(0, 0); }
 
+namespace {
+bool Same(const engine::Quaternion& a, const engine::Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// Sets `t` upright in the world unless that would write what it holds: the
+// local rotation follows from the parent's world rotation alone, so with that
+// and the local one as last left, the write would change nothing. An unmoved
+// pose (same version) is told without refreshing the parents at all.
+void DialogueController::Upright(engine::Transform& t, UprightPose& last) {
+  static const engine::Quaternion upright = engine::EulerToQuaternion(engine::Vector3(0, 0, 0));
+  const engine::Quaternion local = t.localRotation();
+  if (last.set && last.transform == &t && last.version == t.poseVersion() && Same(last.local, local)) return;
+  const engine::Transform* parent = t.parent();
+  const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion(1, 0, 0, 0);
+  if (!(last.set && last.hasParent == (parent != nullptr) && Same(last.parentRotation, parentRotation) &&
+        Same(last.local, local)))
+    t.rotation(upright);
+  last = {true, &t, t.poseVersion(), parent != nullptr, parentRotation, t.localRotation()};
+}
+
 void DialogueController::Update() {
   // Upright and facing the camera whatever its owner does.
-  const engine::Quaternion upright = engine::EulerToQuaternion(engine::Vector3(0, 0, 0));
   // The card first: the line usually sits below it.
-  if (dialoguePopUp) dialoguePopUp->transform().rotation(upright);
-  if (dialogueText) dialogueText->transform().rotation(upright);
+  if (dialoguePopUp) Upright(dialoguePopUp->transform(), _popUpPose);
+  if (dialogueText) Upright(dialogueText->transform(), _textPose);
 }
 
 void DialogueController::FadeTo(float alpha, float duration) {

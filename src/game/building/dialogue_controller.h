@@ -1,8 +1,10 @@
 #pragma once
 // The speech bubble of a fighter or a citizen; it shows at most once.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/core/routine.h"
 #include "framework/injection/injected_mono.h"
 #include "game/building/dialogue_config.h"
@@ -37,4 +39,18 @@ class DialogueController : public Template::Scripts::DI::InjectedMono {
   engine::Routine DisableDialogueRoutine();
 
   bool _dialogueShowed = false;
+
+ private:
+  // What an upright write last saw and left, to leave out the writes that
+  // would change nothing (most frames: the owner stands still).
+  struct UprightPose {
+    bool set = false;
+    const engine::Transform* transform = nullptr;
+    std::uint64_t version = 0;
+    bool hasParent = false;
+    engine::Quaternion parentRotation{1, 0, 0, 0};
+    engine::Quaternion local{1, 0, 0, 0};
+  };
+  static void Upright(engine::Transform& t, UprightPose& last);
+  UprightPose _popUpPose, _textPose;
 };

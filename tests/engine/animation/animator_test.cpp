@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <map>
 #include <string>
 
@@ -182,6 +184,83 @@ TEST_F(AnimatorTest, SwitchedOffAnimatorStandsStill) {
   animator->enabled(true);
   Frames(60);
   EXPECT_GT(events->calls["DamageUnit"], damage);
+}
+
+namespace {
+// Runs `act` from the first animation event it receives, and notes where
+// `watch` stands at the end of each frame's animation.
+class Meddler : public MonoBehaviour {
+ public:
+  std::function<void()> act;
+  Ref<Animator> watch;
+  float seen = -1;
+  void DamageUnit() {
+    if (act) std::exchange(act, nullptr)();
+  }
+  void LateUpdate() override {
+    if (watch) seen = watch->GetCurrentAnimatorStateInfo().normalizedTime;
+  }
+  static void Describe(Schema<Meddler>& s) { s.Method("DamageUnit", &Meddler::DamageUnit); }
+};
+}  // namespace
+
+// An event handler changing other animators in the middle of the frame's
+// walk: one switched off is not moved, one switched off and on again is, one
+// destroyed still is (it lives to the end of the frame), one joining waits
+// for the next frame.
+TEST_F(AnimatorTest, AnEventMayChangeTheOtherAnimatorsOfItsFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* later)> act;
+    bool laterMoves;
+  };
+  const Case cases[] = {
+      {"nothing done", [](GameObject*) {}, true},
+      {"switched off", [](GameObject* later) { later->GetComponent<Animator>()->enabled(false); }, false},
+      {"off and on again",
+       [](GameObject* later) {
+         later->GetComponent<Animator>()->enabled(false);
+         later->GetComponent<Animator>()->enabled(true);
+       },
+       true},
+      {"destroyed", [](GameObject* later) { Destroy(later); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<GameObject> later = Instantiate(model);
+    Ref<Animator> laterAnimator = later->GetComponent<Animator>();
+    Ref<GameObject> joining;
+    animator->SetBool("isAttacking", true);
+    animator->Play("Attack", 0, 0.2f);  // its DamageUnit at 0.25 s comes in a few frames
+    auto* meddler = model->AddComponent<Meddler>();
+    meddler->watch = laterAnimator;
+    float laterBefore = 0;
+    meddler->act = [&] {
+      c.act(later.get());
+      joining = Instantiate(model);
+      joining->GetComponent<Animator>()->SetBool("isAttacking", true);
+      joining->GetComponent<Animator>()->Play("Attack");
+    };
+    for (int frame = 0; meddler->act && frame < 60; ++frame) {
+      laterBefore = laterAnimator->GetCurrentAnimatorStateInfo().normalizedTime;
+      Frames(1);
+    }
+    const float laterAfter = meddler->seen;
+    ASSERT_TRUE(joining) << "the event never came";
+    EXPECT_FLOAT_EQ(joining->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().normalizedTime, 0)
+        << "joined during the walk: moves from the next frame";
+    if (c.laterMoves) {
+      EXPECT_GT(laterAfter, laterBefore);
+    } else {
+      EXPECT_FLOAT_EQ(laterAfter, laterBefore);
+    }
+    Frames(1);
+    EXPECT_GT(joining->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().normalizedTime, 0);
+    Destroy(meddler);
+    if (later) Destroy(later.get());
+    Destroy(joining.get());
+    Frames(1);
+  }
 }
 
 TEST(AnimatorAsset, BadAssetsAreRefusedWithAReason) {

@@ -63,6 +63,36 @@ TEST_F(RaycastTest, WhatLetsThePointerThrough) {
   EXPECT_EQ(Top(kCentre), inPanel);
 }
 
+// Groups on the objects a canvas hangs from count as the canvas's own would:
+// a world-space bubble under a fighter whose group lets rays through.
+TEST_F(RaycastTest, GroupsAboveACanvasReachIntoIt) {
+  GameObject* top = GameObject::Create("Fighter");
+  GameObject* middle = GameObject::Create("Body");
+  middle->transform().SetParent(&top->transform(), false);
+  canvas->transform().SetParent(&middle->transform(), false);
+  GameObject* e = Element(canvas, "E", {0, 0}, {100, 100});
+  struct Case {
+    const char* name;
+    bool topBlocks, middleBlocks, middleIgnoresParents, middleEnabled;
+    bool hit;
+  } cases[] = {
+      {"no group blocks", true, true, false, true, true},
+      {"the top lets through", false, true, false, true, false},
+      {"the nearer lets through", true, false, false, true, false},
+      {"the nearer ignores the top", false, true, true, true, true},
+      {"the nearer is switched off", false, true, true, false, false},
+  };
+  auto* topGroup = top->AddComponent<CanvasGroup>();
+  auto* middleGroup = middle->AddComponent<CanvasGroup>();
+  for (const Case& c : cases) {
+    topGroup->blocksRaycasts = c.topBlocks;
+    middleGroup->blocksRaycasts = c.middleBlocks;
+    middleGroup->ignoreParentGroups = c.middleIgnoresParents;
+    middleGroup->enabled(c.middleEnabled);
+    EXPECT_EQ(Top(kCentre), c.hit ? e : nullptr) << c.name;
+  }
+}
+
 TEST_F(RaycastTest, CanvasesStackBySortingOrderThenHierarchy) {
   GameObject* low = Element(canvas, "Low", {0, 0}, {100, 100});
   GameObject* high = nullptr;

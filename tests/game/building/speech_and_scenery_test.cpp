@@ -108,6 +108,40 @@ TEST_F(SpeechTest, TheEnemysLineHidesOnTheNormalTimingAndTheBubbleStaysUpright) 
   EXPECT_FLOAT_EQ(text->alpha(), 0) << "the hide follows the normal lines' timing";
 }
 
+// Each frame leaves the card and the line exactly as writing them upright
+// leaves them, whether the owner turns, moves, stands still or somebody else
+// turned the card meanwhile.
+TEST_F(SpeechTest, TheBubbleIsUprightEveryFrameAsTheOwnerTurnsAndRests) {
+  Build();
+  auto expectUpright = [](Transform& t, const char* when) {
+    const Quaternion want = glm::normalize(glm::inverse(t.parent()->rotation()) * Quaternion(1, 0, 0, 0));
+    const Quaternion got = t.localRotation();
+    EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z)
+        << when << ": " << got.w << " " << got.x << " " << got.y << " " << got.z;
+  };
+  struct Step {
+    const char* what;
+    Vector3 ownerEuler;
+    float ownerX;
+    bool turnCard;
+  };
+  const Step steps[] = {
+      {"turned", {0, 90, 30}, 0, false},       {"resting", {0, 90, 30}, 0, false},
+      {"moved, not turned", {0, 90, 30}, 2, false}, {"turned again", {10, 200, 0}, 2, false},
+      {"card turned", {10, 200, 0}, 2, true},  {"back to rest", {0, 0, 0}, 0, false},
+      {"resting", {0, 0, 0}, 0, false},
+  };
+  for (const Step& s : steps) {
+    bubble->transform().eulerAngles(s.ownerEuler);
+    bubble->transform().position(Vector3(s.ownerX, 0, 0));
+    if (s.turnCard) image->transform().localEulerAngles(Vector3(0, 0, 45));
+    Frames(1);
+    expectUpright(image->transform(), s.what);
+    expectUpright(text->transform(), s.what);
+    EXPECT_NEAR(std::abs(glm::dot(text->transform().rotation(), Quaternion(1, 0, 0, 0))), 1, 1e-5) << s.what;
+  }
+}
+
 TEST_F(SpeechTest, ABubbleShownWhileItsOwnerIsInactiveNeverFadesOut) {
   Build(false);
   bubble->ShowDialogue();

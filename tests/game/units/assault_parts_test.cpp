@@ -2,7 +2,10 @@
 // the attack index, the hop rules and the floor containers' bookkeeping.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -155,6 +158,31 @@ TEST_F(AssaultPartsTest, HopRulesLimitTiltAndSpeed) {
   rb->velocity({8, 0, 0});
   hop_rules::CapSpeed(*rb, 8);
   EXPECT_EQ(rb->velocity(), Vector3(8, 0, 0));
+}
+
+// The tilt check's own z reading must be the engine's to the bit, or a
+// fighter held at its limit would be held at a slightly different angle.
+TEST(HopRules, TheTiltChecksZIsTheEnginesToTheBit) {
+  std::vector<Quaternion> qs;
+  const float angles[] = {0, 0.001f, 1, 5, 30, 89.99f, 90, 90.001f, 135, 179.999f, 180, 181, 270, 354.9f, 359.99f, -5, -90};
+  for (float x : angles)
+    for (float y : {0.0f, 20.0f, 90.0f, 200.0f})
+      for (float z : angles) qs.push_back(EulerToQuaternion(Vector3(x, y, z)));
+  qs.push_back(Quaternion(2, 0, 0, 0.3f));  // not normalised
+  qs.push_back(Quaternion(-1, 0, 0, 0));
+  qs.push_back(Quaternion(0.5f, 0.5f, -0.5f, 0.5f));  // straight up: the gimbal case
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
+  };
+  for (int i = 0; i < 2000; ++i) qs.push_back(Quaternion(next(), next(), next(), next()));
+  for (const Quaternion& q : qs) {
+    const float want = QuaternionToEuler(q).z;
+    const float got = hop_rules::EulerZ(q);
+    ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+        << "q (" << q.w << ", " << q.x << ", " << q.y << ", " << q.z << "): " << got << " for " << want;
+  }
 }
 
 TEST_F(AssaultPartsTest, AnEnemyFloorEmptiesOnItsOwnLastDeathOnly) {
