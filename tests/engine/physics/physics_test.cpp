@@ -701,6 +701,37 @@ TEST_F(PhysicsTest, RagdollFallsWhenReleased) {
   EXPECT_LT(glm::distance(bodies[1]->position(), bodies[2]->position()), 1.0f);
 }
 
+// What came to rest stops costing steps within half a second; what still
+// moves, however slowly it started, never sleeps.
+TEST_F(PhysicsTest, ABodyAtRestSleepsSoonAfterItStops) {
+  Rigidbody* box = nullptr;
+  Load([&](Scene&) {
+    box = Box("Box", {0, 1, 0}, Vector3(0.5f), true)->GetComponent<Rigidbody>();
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  float landedAt = -1, sleptAt = -1;
+  for (int f = 0; f < 180 && sleptAt < 0; ++f) {
+    Frames(1);
+    const float t = f * kFrame;
+    if (landedAt < 0 && box->position().y < 0.3f) landedAt = t;
+    if (box->IsSleeping()) sleptAt = t;
+    EXPECT_FALSE(sleptAt >= 0 && landedAt < 0) << "asleep in the air at " << t;
+  }
+  ASSERT_GE(landedAt, 0) << "never landed";
+  ASSERT_GE(sleptAt, 0) << "still awake 3 s after the drop";
+  EXPECT_LT(sleptAt - landedAt, 0.8f);
+  EXPECT_NEAR(box->position().y, 0.25f, 0.02f);
+  EXPECT_EQ(glm::length(box->velocity()), 0.0f);
+  // A box sliding to a stop stays awake while it slides.
+  box->velocity({2, 0, 0});
+  Frames(1);
+  EXPECT_FALSE(box->IsSleeping());
+  for (int f = 0; f < 30 && glm::length(box->velocity()) > 0.9f; ++f) {
+    Frames(1);
+    EXPECT_FALSE(box->IsSleeping()) << "asleep while sliding at " << glm::length(box->velocity());
+  }
+}
+
 TEST_F(PhysicsTest, ASleepingFigureStaysStillUntilAPushWakesItWhole) {
   std::vector<Rigidbody*> bodies;
   Load([&](Scene&) {
