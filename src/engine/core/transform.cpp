@@ -107,8 +107,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 void Transform::position(const Vector3& p) { localPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::rotation(const Quaternion& q) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-  Changed();
+  // As the local setters: the rotation held (a bubble kept upright on a still
+  // owner each frame) moves nothing below it.
+  Set(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {

@@ -276,6 +276,8 @@ class Rigidbody : public BuiltinBehaviour {
   friend class Collider;
   friend class HingeJoint;
   friend class SpringJoint;
+  // The world's hot loops: the object of a body it holds (alive).
+  GameObject& owner() const { return *gameObject_; }
   void ApplyFlags();
   bool Ready();
   Vector3 Mask(const Vector3& v, bool angular) const;
@@ -301,10 +303,8 @@ class Rigidbody : public BuiltinBehaviour {
   std::uint64_t pulledPose_ = ~std::uint64_t{0};
   Vector3 pulledPos_{};
   Quaternion pulledRot_{0, 0, 0, 0};
-  // The pose at the last trigger pass, and whether it moved since.
-  Vector3 passPos_{};
-  Quaternion passRot_{0, 0, 0, 0};
-  // Bullet's poses the pulled and pass values above were read from.
+  // Bullet's pose the pulled values above were read from, and its pose at
+  // the last trigger pass (whether it moved since).
   PoseBits pulledBits_, passBits_;
   bool shapeMoved_ = true;
   bool movedThisPass_ = true;

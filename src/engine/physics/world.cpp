@@ -43,8 +43,7 @@ struct PairFilter : btOverlapFilterCallback {
 btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // World pose of a collider's shape: its object's pose moved by the scaled centre.
-void ColliderPose(const Collider& c, Vector3& p, Quaternion& q) {
-  const Transform& t = c.transform();
+void ColliderPose(const Collider& c, const Transform& t, Vector3& p, Quaternion& q) {
   q = t.rotation();
   p = t.position() + q * (c.center() * t.lossyScale());
 }
@@ -102,6 +101,23 @@ class PhysicsWorld::Dynamics final : public btDiscreteDynamicsWorld {
       : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
   void saveKinematicState(btScalar dt) override { owner_.SaveKinematicState(dt); }
   void updateAabbs() override { owner_.UpdateAabbs(); }
+  // Bullet predicts every body's motion here only to sweep those with a
+  // continuous-collision threshold ahead; with none set (the game sets none)
+  // all that pass leaves behind is each body's hit fraction at one.
+  void createPredictiveContacts(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        return;
+      }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+  // Bullet writes an interpolated pose into each moving body's motion state
+  // after a step. Nobody reads those: objects take their poses from the
+  // bodies (PullPoses), and a body made kinematic is given its pose again
+  // (BodyFlagsChanged) before Bullet reads its state.
+  void synchronizeMotionStates() override {}
 
  private:
   PhysicsWorld& owner_;
@@ -383,7 +399,7 @@ void PhysicsWorld::InsertStandalone(Collider& c) {
   o->forceActivationState(ISLAND_SLEEPING);
   Vector3 p;
   Quaternion q;
-  ColliderPose(c, p, q);
+  ColliderPose(c, c.owner().transform(), p, q);
   o->setWorldTransform(Pose(p, q));
   c.lastPos_ = p;
   c.lastRot_ = q;
@@ -404,7 +420,7 @@ void PhysicsWorld::ExtractStandalone(Collider& c) {
 
 void PhysicsWorld::SyncColliderShape(Collider& c) {
   // Runs for queued colliders only: something about them changed.
-  const Vector3 scale = c.transform().lossyScale();
+  const Vector3 scale = c.owner().transform().lossyScale();
   const glm::vec4 key = c.ShapeKey();
   if (c.hasShape_ && key == c.builtKey_ && c.center_ == c.builtCenter_ && c.isTrigger_ == c.builtTrigger_ &&
       scale == c.builtScale_)
@@ -499,7 +515,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     Collider* c = b.colliders_[i];
     Vector3 p;
     Quaternion q;
-    ColliderPose(*c, p, q);
+    ColliderPose(*c, c->owner().transform(), p, q);
     c->lastPos_ = inv * (p - pos);
     c->lastRot_ = inv * q;
     c->childPose_ = c->transform().poseVersion();
@@ -564,11 +580,11 @@ void PhysicsWorld::PushPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
     // A layer change redoes the body's pairs.
-    if (b->gameObject().layer() != b->addedLayer_) {
+    if (b->owner().layer() != b->addedLayer_) {
       ExtractBody(*b);
       InsertBody(*b);
     }
-    const Transform& t = b->transform();
+    const Transform& t = b->owner().transform();
     const Vector3 pos = t.position();
     const Quaternion rot = t.rotation();
     btRigidBody& body = *b->body_;
@@ -595,13 +611,13 @@ void PhysicsWorld::PushPoses() {
       bool changed = false;
       const Quaternion inv = glm::inverse(rot);
       for (Collider* c : b->colliders_) {
-        if (&c->gameObject() == &b->gameObject() && c->center_ == c->builtCenter_) continue;
+        if (&c->owner() == &b->owner() && c->center_ == c->builtCenter_) continue;
         // A child below the body's object changes version whenever either moves.
-        const std::uint64_t version = c->transform().poseVersion();
+        const std::uint64_t version = c->owner().transform().poseVersion();
         if (version == c->childPose_) continue;
         Vector3 p;
         Quaternion q;
-        ColliderPose(*c, p, q);
+        ColliderPose(*c, c->owner().transform(), p, q);
         c->childPose_ = version;
         Vector3 lp = inv * (p - pos);
         Quaternion lq = inv * q;
@@ -633,7 +649,7 @@ void PhysicsWorld::PushStandalone() {
     }
     Vector3 p;
     Quaternion q;
-    ColliderPose(*c, p, q);
+    ColliderPose(*c, c->owner().transform(), p, q);
     if (p == c->lastPos_ && q == c->lastRot_) continue;
     c->lastPos_ = p;
     c->lastRot_ = q;
@@ -656,7 +672,7 @@ void PhysicsWorld::PullPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic_) continue;
     int depth = 0;
-    for (const Transform* t = b->transform().parent(); t; t = t->parent()) ++depth;
+    for (const Transform* t = b->owner().transform().parent(); t; t = t->parent()) ++depth;
     pull_.push_back({depth, b});
     deepest = std::max(deepest, depth);
     ++perDepth[std::min(depth, kCounted)];
@@ -677,7 +693,7 @@ void PhysicsWorld::PullPoses() {
   }
   for (auto& [depth, b] : pull_) {
     const btTransform& pose = b->body_->getWorldTransform();
-    Transform& t = b->transform();
+    Transform& t = b->owner().transform();
     // Neither Bullet, the game nor a parent written above moved it since the
     // last write (a body at rest): its object is where Bullet has it.
     if (t.poseVersion() == b->pulledPose_) {
@@ -694,9 +710,10 @@ void PhysicsWorld::PullPoses() {
     t.rotation(b->pulledRot_);
   }
   for (auto& [depth, b] : pull_) {
-    b->lastPos_ = b->transform().position();
-    b->lastRot_ = b->transform().rotation();
-    b->pulledPose_ = b->transform().poseVersion();
+    const Transform& t = b->owner().transform();
+    b->lastPos_ = t.position();
+    b->lastRot_ = t.rotation();
+    b->pulledPose_ = t.poseVersion();
   }
 }
 
@@ -776,26 +793,23 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
 void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   // A pair needs a body, so a trigger of no body is tested only where some
   // body's bounds reach it: the queries below find nothing else to keep.
-  bodyBounds_.clear();
+  passBounds_.clear();
   movedBounds_.clear();
   btScalar widest = 0;
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
+    // Any other bits count as a move: the tests near it are made again.
     const btTransform& pose = b->body_->getWorldTransform();
     if (SameBits(pose, b->passBits_)) {
       b->movedThisPass_ = b->shapeMoved_;
     } else {
-      const Vector3 p = FromBt(pose.getOrigin());
-      const Quaternion q = FromBt(pose.getRotation());
-      b->movedThisPass_ = b->shapeMoved_ || p != b->passPos_ || q != b->passRot_;
-      b->passPos_ = p;
-      b->passRot_ = q;
+      b->movedThisPass_ = true;
       KeepBits(pose, b->passBits_);
     }
     b->shapeMoved_ = false;
     if (b->colliders_.empty()) continue;
     if (const btBroadphaseProxy* h = b->body_->getBroadphaseHandle()) {
-      bodyBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
+      passBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
       widest = std::max(widest, h->m_aabbMax.x() - h->m_aabbMin.x());
       if (b->movedThisPass_) movedBounds_.push_back({h->m_aabbMin, h->m_aabbMax});
     }
@@ -830,8 +844,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       if (TestAabbAgainstAabb2(b.lo, b.hi, m.lo, m.hi)) return false;
     return true;
   };
-  std::sort(bodyBounds_.begin(), bodyBounds_.end(),
-            [](const Bounds& x, const Bounds& y) { return x.lo.x() < y.lo.x(); });
+  SortBodyBounds();
   auto nearBody = [&](TriggerBounds& b) {
     b.Read();
     // Only bounds starting within the widest body of lo.x can reach it.
@@ -857,7 +870,7 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
       // Reported only when a body takes part, and never within one body.
       if (!t->attached_ && !o->attached_) continue;
       if (t->attached_ && t->attached_ == o->attached_) continue;
-      if (!LayersCollide(t->gameObject().layer(), o->gameObject().layer())) continue;
+      if (!LayersCollide(t->owner().layer(), o->owner().layer())) continue;
       Collider* a = t->order_ < o->order_ ? t : o;
       Collider* b = a == t ? o : t;
       out.push_back({PairKey{a->order_, b->order_}, Pair{a, b}});
@@ -867,6 +880,34 @@ void PhysicsWorld::FindTriggerPairs(Contacts& out) {
   std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
   out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
             out.end());
+}
+
+void PhysicsWorld::SortBodyBounds() {
+  // Bodies move little between two passes: taken in the order the last pass
+  // sorted them into, they are mostly in order already. When bodies joined or
+  // left, the order is made again.
+  const std::size_t n = passBounds_.size();
+  if (boundsOrder_.size() != n) {
+    boundsOrder_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) boundsOrder_[i] = static_cast<std::uint32_t>(i);
+    std::sort(boundsOrder_.begin(), boundsOrder_.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return passBounds_[x].lo.x() < passBounds_[y].lo.x();
+    });
+  }
+  bodyBounds_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) bodyBounds_[i] = passBounds_[boundsOrder_[i]];
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!(bodyBounds_[i].lo.x() < bodyBounds_[i - 1].lo.x())) continue;
+    const Bounds x = bodyBounds_[i];
+    const std::uint32_t at = boundsOrder_[i];
+    std::size_t j = i;
+    for (; j > 0 && x.lo.x() < bodyBounds_[j - 1].lo.x(); --j) {
+      bodyBounds_[j] = bodyBounds_[j - 1];
+      boundsOrder_[j] = boundsOrder_[j - 1];
+    }
+    bodyBounds_[j] = x;
+    boundsOrder_[j] = at;
+  }
 }
 
 bool PhysicsWorld::HasContact(const PairKey& key) const {
@@ -1316,7 +1357,7 @@ void PhysicsWorld::StripCandidates(unsigned wanted, const btVector3& lo, const b
   const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   auto meets = [&](const btCollisionObject* o) {
     const auto* h = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-    return h && h->leaf && Intersect(h->leaf->volume, bounds);
+    return h && h->leaf && Meets(h->leaf->volume, bounds);
   };
   for (unsigned bits = wanted; bits; bits &= bits - 1)
     for (const btCollisionObject* o : movers_[__builtin_ctz(bits)])

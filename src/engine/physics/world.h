@@ -134,6 +134,9 @@ class PhysicsWorld {
     btVector3 lo, hi;
   };
   std::vector<Bounds> bodyBounds_;  // scratch of FindTriggerPairs, by lo.x
+  std::vector<Bounds> passBounds_;  // the same in the order of bodies_ (scratch)
+  std::vector<std::uint32_t> boundsOrder_;  // where each of bodyBounds_ came from, kept between passes
+  void SortBodyBounds();
   std::vector<Bounds> movedBounds_;  // what moved since the last pass (scratch)
   // Bumped when anything joins, leaves or changes shape in Bullet's world:
   // every trigger tests again.

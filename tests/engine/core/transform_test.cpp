@@ -103,6 +103,34 @@ TEST_F(TransformTest, WritingTheHeldValueChangesNothing) {
   }
 }
 
+// The same for a world rotation written again under a turned parent (a card
+// kept upright on its owner every frame): the second write is the held value.
+TEST_F(TransformTest, WritingTheHeldWorldRotationChangesNothing) {
+  GameObject *p = nullptr, *c = nullptr, *g = nullptr;
+  Load([&](Scene& s) {
+    p = s.CreateGameObject("p");
+    c = s.CreateGameObject("c");
+    g = s.CreateGameObject("g");
+  });
+  c->transform().SetParent(&p->transform());
+  g->transform().SetParent(&c->transform());
+  p->transform().localRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(1, 2, 0))));
+  const Quaternion upright(1, 0, 0, 0);
+  c->transform().rotation(upright);
+  (void)g->transform().position();
+  const std::uint64_t mine = c->transform().poseVersion(), child = g->transform().poseVersion();
+  c->transform().rotation(upright);
+  EXPECT_EQ(c->transform().poseVersion(), mine);
+  EXPECT_EQ(g->transform().poseVersion(), child);
+  EXPECT_NEAR(std::abs(glm::dot(c->transform().rotation(), upright)), 1.0f, 1e-5f);
+  // The parent turning makes the same world rotation a new local one.
+  p->transform().localRotation(glm::angleAxis(0.2f, Vector3(0, 1, 0)));
+  const std::uint64_t moved = c->transform().poseVersion();
+  c->transform().rotation(upright);
+  EXPECT_NE(c->transform().poseVersion(), moved);
+  EXPECT_NEAR(std::abs(glm::dot(g->transform().rotation(), upright)), 1.0f, 1e-5f);
+}
+
 // The world pose is kept between reads: every way of changing a transform or
 // one above it must show in the next read, and in the pose version.
 TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {

@@ -185,6 +185,36 @@ TEST_F(PhysicsTest, StaticTriggerMeetsStaticColliderSilently) {
   EXPECT_TRUE(events.empty());
 }
 
+// A trigger of no body is looked at where bodies' bounds reach it, however
+// the bodies overtook one another since the last step.
+TEST_F(PhysicsTest, AStillTriggerMeetsTheBodyComingToItInAnyOrder) {
+  struct Case {
+    const char* name;
+    float to[4];  // where each body goes, one of them onto the gate at 0
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the order turned round", {30, 20, 0, -30}, "Gate:Enter:B2"},
+      {"the last jumps over all", {-20, -10, 10, 0}, "Gate:Enter:B3"},
+      {"the first jumps over all", {0, -10, 10, 20}, "Gate:Enter:B0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* bodies[4] = {};
+    Load([&](Scene&) {
+      Box("Gate", {0, 0, 0}, Vector3(2), false, false, true)->AddComponent<TriggerLog>();
+      const float from[4] = {-20, -10, 10, 20};
+      for (int i = 0; i < 4; ++i) bodies[i] = Box(Numbered("B", i), {from[i], 0, 0}, Vector3(0.5f), true, true);
+    });
+    Frames(3);
+    Take();
+    for (int i = 0; i < 4; ++i) bodies[i]->transform().position({c.to[i], 0, 0});
+    Frames(2);
+    const auto after = Take();
+    EXPECT_NE(std::find(after.begin(), after.end(), c.expected), after.end()) << testing::PrintToString(after);
+  }
+}
+
 TEST_F(PhysicsTest, TriggerOnChildReportsToBodyObjectToo) {
   GameObject* root = nullptr;
   Load([&](Scene&) {
@@ -1344,6 +1374,9 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
        "Door:Enter:Far wall"},
       {"a body walks in", [](GameObject&, GameObject&, GameObject& k) { k.transform().position({0, 0, 0.5f}); },
        "Door:Enter:Walker"},
+      {"a long body's far end slides in",
+       [](GameObject&, GameObject&, GameObject&) { GameObject::Find("Pole")->transform().position({-10.5f, 0, 0}); },
+       "Door:Enter:Pole"},
       {"the door moves off", [](GameObject& d, GameObject&, GameObject&) { d.transform().position({0, 0, 20}); },
        "Door:Exit:Wall"},
       {"the wall starts listening", [](GameObject&, GameObject& w, GameObject&) { w.AddComponent<TriggerLog>(); },
@@ -1363,6 +1396,7 @@ TEST_F(PhysicsTest, ARestingTriggerSeesEveryChangeNearIt) {
       wall->transform().SetParent(&frame->transform());
       walker = Box("Walker", {5, 0, 0}, Vector3(0.5f), true, true);
       Box("Far wall", {-6, 0, 0});
+      Box("Pole", {-40, 0, 0}, Vector3(20, 0.5f, 0.5f), true, true);
     });
     Take();  // the last case's scene going
     Frames(10);  // long at rest
