@@ -277,8 +277,6 @@ void Joint::OnRemove() {
   if (world_) world_->RemoveJoint(*this);
 }
 
-namespace {
-
 // The hinge of a body held to the z plane (a fighter's limb) on another so
 // held, turning about z: neither body can move out of the plane or turn
 // about x or y, so only the two in-plane rows of the anchor and the hinge's
@@ -288,10 +286,26 @@ class PlaneHinge final : public btGeneric6DofSpring2Constraint {
  public:
   using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
 
+  // Frames and angles from the bodies' poses. The same poses give the same
+  // frames and angles, so they are read again only when a pose moved or the
+  // frames were read since from other poses (Bullet reads them while solving).
+  void Read() {
+    const btTransform& a = m_rbA.getCenterOfMassTransform();
+    const btTransform& b = m_rbB.getCenterOfMassTransform();
+    if (SameBits(a, readA_) && SameBits(b, readB_) && SameBits(m_calculatedTransformA, readFrameA_) &&
+        SameBits(m_calculatedTransformB, readFrameB_))
+      return;
+    calculateTransforms(a, b);
+    KeepBits(a, readA_);
+    KeepBits(b, readB_);
+    KeepBits(m_calculatedTransformA, readFrameA_);
+    KeepBits(m_calculatedTransformB, readFrameB_);
+  }
+
   void getInfo1(btConstraintInfo1* info) override {
     plane_ = Flat(m_rbA) && Flat(m_rbB);
     if (plane_) {
-      calculateTransforms(m_rbA.getCenterOfMassTransform(), m_rbB.getCenterOfMassTransform());
+      Read();
       plane_ = std::abs(m_calculatedTransformA.getBasis().getColumn(0).z()) > 0.9999f;
     }
     if (!plane_) {
@@ -360,9 +374,8 @@ class PlaneHinge final : public btGeneric6DofSpring2Constraint {
     return b.getLinearFactor().z() == 0 && b.getAngularFactor().x() == 0 && b.getAngularFactor().y() == 0;
   }
   bool plane_ = false;
+  PoseBits readA_, readB_, readFrameA_, readFrameB_;
 };
-
-}  // namespace
 
 HingeJoint::HingeJoint() = default;
 HingeJoint::~HingeJoint() {
@@ -396,8 +409,7 @@ void HingeJoint::Build(PhysicsWorld& w) {
   }
   builtAnchor_ = anchor;
   builtAxis_ = axis;
-  readA_.kept = readB_.kept = readFrameA_.kept = readFrameB_.kept = false;
-  builtAuto_ = autoConfigureConnectedAnchor;
+    builtAuto_ = autoConfigureConnectedAnchor;
   appliedUseSpring_ = !useSpring;  // force the first apply
   Apply();
   w.dynamics().addConstraint(constraint_.get(), !enableCollision);
@@ -483,22 +495,7 @@ void HingeJoint::Apply() {
   }
 }
 
-void HingeJoint::ReadAngles() {
-  auto& c = *constraint_;
-  const btTransform& a = c.getRigidBodyA().getCenterOfMassTransform();
-  const btTransform& b = c.getRigidBodyB().getCenterOfMassTransform();
-  // The same poses give the same frames and angles (Bullet reads them again
-  // from its own poses while solving: then the frames differ, or agree bit
-  // for bit and so do the angles read from them).
-  if (SameBits(a, readA_) && SameBits(b, readB_) && SameBits(c.getCalculatedTransformA(), readFrameA_) &&
-      SameBits(c.getCalculatedTransformB(), readFrameB_))
-    return;
-  c.calculateTransforms();
-  KeepBits(a, readA_);
-  KeepBits(b, readB_);
-  KeepBits(c.getCalculatedTransformA(), readFrameA_);
-  KeepBits(c.getCalculatedTransformB(), readFrameB_);
-}
+void HingeJoint::ReadAngles() { constraint_->Read(); }
 
 void HingeJoint::BeforeStep(float) {
   if (anchor != builtAnchor_ || axis != builtAxis_ || autoConfigureConnectedAnchor != builtAuto_ ||
