@@ -25,6 +25,7 @@
 #include "game/units/health_system.h"
 #include "game/units/interact_zone_controller.h"
 #include "game/units/shooting_combat.h"
+#include "game/units/unit_physics_controller.h"
 #include "game/units/unit.h"
 
 namespace {
@@ -138,7 +139,13 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
   EXPECT_TRUE(deaths->seen[0].IsEnemyUnit);
   EXPECT_EQ(deaths->seen[0].SectorID, 1);
   auto* body = enemy->GetComponent<Rigidbody>();
+  // The weapon flies off past the camera on its own, and is gone once long out of sight.
+  Ref<GameObject> weapon = enemy->GetComponent<UnitPhysicsController>()->weapon;
+  ASSERT_TRUE(weapon);
+  EXPECT_EQ(weapon->transform().parent(), nullptr);
   RunFor(0.05f);
+  ASSERT_TRUE(weapon);
+  EXPECT_LT(weapon->GetComponent<Rigidbody>()->velocity().z, -10);
   EXPECT_GT(body->velocity().z, -5) << "no kick yet";
   RunFor(0.07f);
   EXPECT_LT(body->velocity().z, -8) << "kicked along -z 0.1 s after the death\n" << State();
@@ -156,6 +163,7 @@ TEST_F(FighterScenario, AnEnemyOfLevel3FightsWithItsEntryAndDiesOnceIntoARagdoll
     EXPECT_TRUE(std::isfinite(rb->transform().position().x)) << rb->name();
   }
   EXPECT_LT(fastest, 0.5f) << "at rest 3 s after the kick\n" << State();
+  EXPECT_FALSE(weapon) << "a thrown weapon falls for ever: taken away";
   EXPECT_LT(enemy->transform().position().z, -1) << State();
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }

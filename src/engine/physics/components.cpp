@@ -277,6 +277,106 @@ void Joint::OnRemove() {
   if (world_) world_->RemoveJoint(*this);
 }
 
+// The hinge of a body held to the z plane (a fighter's limb) on another so
+// held, turning about z: neither body can move out of the plane or turn
+// about x or y, so only the two in-plane rows of the anchor and the hinge's
+// own rows are solved; the other four would push along frozen axes. Any
+// other case is solved whole.
+class PlaneHinge final : public btGeneric6DofSpring2Constraint {
+ public:
+  using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
+
+  // Frames and angles from the bodies' poses. The same poses give the same
+  // frames and angles, so they are read again only when a pose moved or the
+  // frames were read since from other poses (Bullet reads them while solving).
+  void Read() {
+    const btTransform& a = m_rbA.getCenterOfMassTransform();
+    const btTransform& b = m_rbB.getCenterOfMassTransform();
+    if (SameBits(a, readA_) && SameBits(b, readB_) && SameBits(m_calculatedTransformA, readFrameA_) &&
+        SameBits(m_calculatedTransformB, readFrameB_))
+      return;
+    calculateTransforms(a, b);
+    KeepBits(a, readA_);
+    KeepBits(b, readB_);
+    KeepBits(m_calculatedTransformA, readFrameA_);
+    KeepBits(m_calculatedTransformB, readFrameB_);
+  }
+
+  void getInfo1(btConstraintInfo1* info) override {
+    plane_ = Flat(m_rbA) && Flat(m_rbB);
+    if (plane_) {
+      Read();
+      plane_ = std::abs(m_calculatedTransformA.getBasis().getColumn(0).z()) > 0.9999f;
+    }
+    if (!plane_) {
+      btGeneric6DofSpring2Constraint::getInfo1(info);
+      return;
+    }
+    testAngularLimitMotor(0);
+    const btRotationalLimitMotor2& m = m_angularLimits[0];
+    int rows = 2;
+    if (m.m_currentLimit == 4)
+      rows += 2;
+    else if (m.m_currentLimit != 0)
+      rows += 1;
+    if (m.m_enableMotor) ++rows;
+    if (m.m_enableSpring) ++rows;
+    info->m_numConstraintRows = rows;
+    info->nub = 6 - rows;
+  }
+
+  void getInfo2(btConstraintInfo2* info) override {
+    if (!plane_) {
+      btGeneric6DofSpring2Constraint::getInfo2(info);
+      return;
+    }
+    const btTransform& transA = m_rbA.getCenterOfMassTransform();
+    const btTransform& transB = m_rbB.getCenterOfMassTransform();
+    int row = 0;
+    // The hinge's limit, motor and spring first, as the whole form orders them.
+    btRotationalLimitMotor2& m = m_angularLimits[0];
+    if (m.m_currentLimit || m.m_enableMotor || m.m_enableSpring) {
+      btVector3 axis = getAxis(0);
+      const int flags = m_flags >> (3 * BT_6DOF_FLAGS_AXIS_SHIFT2);
+      if (!(flags & BT_6DOF_FLAGS_CFM_STOP2)) m.m_stopCFM = info->cfm[0];
+      if (!(flags & BT_6DOF_FLAGS_ERP_STOP2)) m.m_stopERP = info->erp;
+      if (!(flags & BT_6DOF_FLAGS_CFM_MOTO2)) m.m_motorCFM = info->cfm[0];
+      if (!(flags & BT_6DOF_FLAGS_ERP_MOTO2)) m.m_motorERP = info->erp;
+      row += get_limit_motor_info2(&m, transA, transB, m_rbA.getLinearVelocity(), m_rbB.getLinearVelocity(),
+                                   m_rbA.getAngularVelocity(), m_rbB.getAngularVelocity(), info, row, axis, 1);
+    }
+    // The anchors held together along x and y.
+    const btVector3 pA = m_calculatedTransformA.getOrigin();
+    const btVector3 pB = m_calculatedTransformB.getOrigin();
+    const btVector3 relA = pA - transA.getOrigin();
+    const btVector3 relB = pB - transB.getOrigin();
+    const btScalar k = info->fps * info->erp;
+    for (int i = 0; i < 2; ++i, ++row) {
+      btVector3 e(0, 0, 0);
+      e[i] = 1;
+      const btVector3 turnA = relA.cross(e);
+      const btVector3 turnB = relB.cross(e);
+      const int s = row * info->rowskip;
+      for (int j = 0; j < 3; ++j) {
+        info->m_J1linearAxis[s + j] = e[j];
+        info->m_J2linearAxis[s + j] = -e[j];
+        info->m_J1angularAxis[s + j] = turnA[j];
+        info->m_J2angularAxis[s + j] = -turnB[j];
+      }
+      info->m_constraintError[s] = k * (pB[i] - pA[i]);
+    }
+  }
+
+ private:
+  // Constraint impulses cannot move it off the plane.
+  static bool Flat(const btRigidBody& b) {
+    if (b.getInvMass() == 0) return true;
+    return b.getLinearFactor().z() == 0 && b.getAngularFactor().x() == 0 && b.getAngularFactor().y() == 0;
+  }
+  bool plane_ = false;
+  PoseBits readA_, readB_, readFrameA_, readFrameB_;
+};
+
 HingeJoint::HingeJoint() = default;
 HingeJoint::~HingeJoint() {
   // Unlink before the constraint goes with this class's members.
@@ -297,21 +397,19 @@ void HingeJoint::Build(PhysicsWorld& w) {
       frameB.setOrigin(ToBt(connectedAnchor * scaleB));
     // The connected body is Bullet's first: angles read as this body's turn
     // relative to it.
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(*other_->body_, *own_->body_, frameB, frameA,
-                                                                   RO_XYZ);
+    constraint_ = std::make_unique<PlaneHinge>(*other_->body_, *own_->body_, frameB, frameA, RO_XYZ);
   } else {
     frameB = world;
     if (autoConfigureConnectedAnchor)
       connectedAnchor = FromBt(world.getOrigin());
     else
       frameB.setOrigin(ToBt(connectedAnchor));
-    constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(*own_->body_, frameA, RO_XYZ);
+    constraint_ = std::make_unique<PlaneHinge>(*own_->body_, frameA, RO_XYZ);
     constraint_->setFrames(frameB, frameA);
   }
   builtAnchor_ = anchor;
   builtAxis_ = axis;
-  readA_.kept = readB_.kept = readFrameA_.kept = readFrameB_.kept = false;
-  builtAuto_ = autoConfigureConnectedAnchor;
+    builtAuto_ = autoConfigureConnectedAnchor;
   appliedUseSpring_ = !useSpring;  // force the first apply
   Apply();
   w.dynamics().addConstraint(constraint_.get(), !enableCollision);
@@ -397,22 +495,7 @@ void HingeJoint::Apply() {
   }
 }
 
-void HingeJoint::ReadAngles() {
-  auto& c = *constraint_;
-  const btTransform& a = c.getRigidBodyA().getCenterOfMassTransform();
-  const btTransform& b = c.getRigidBodyB().getCenterOfMassTransform();
-  // The same poses give the same frames and angles (Bullet reads them again
-  // from its own poses while solving: then the frames differ, or agree bit
-  // for bit and so do the angles read from them).
-  if (SameBits(a, readA_) && SameBits(b, readB_) && SameBits(c.getCalculatedTransformA(), readFrameA_) &&
-      SameBits(c.getCalculatedTransformB(), readFrameB_))
-    return;
-  c.calculateTransforms();
-  KeepBits(a, readA_);
-  KeepBits(b, readB_);
-  KeepBits(c.getCalculatedTransformA(), readFrameA_);
-  KeepBits(c.getCalculatedTransformB(), readFrameB_);
-}
+void HingeJoint::ReadAngles() { constraint_->Read(); }
 
 void HingeJoint::BeforeStep(float) {
   if (anchor != builtAnchor_ || axis != builtAxis_ || autoConfigureConnectedAnchor != builtAuto_ ||

@@ -39,6 +39,7 @@ class btGeneric6DofSpring2Constraint;
 namespace engine {
 
 class PhysicsWorld;
+class PlaneHinge;
 class Rigidbody;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -432,11 +433,10 @@ class HingeJoint : public Joint {
   JointMotor appliedMotor_;
   JointSpring appliedSpring_;
   JointLimits appliedLimits_;
-  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
+  std::unique_ptr<PlaneHinge> constraint_;
   // The constraint's angles from the bodies' poses, read again only when a
   // body moved or someone else read them from other poses since.
   void ReadAngles();
-  PoseBits readA_, readB_, readFrameA_, readFrameB_;
 };
 
 // Pulls the anchors together like a spring once their distance leaves

@@ -27,6 +27,7 @@ constexpr int kTagCollider = 2;
 int matrixGeneration = 0;
 constexpr float kContactSlop = 1e-4f;
 constexpr float kMaxQueryDistance = 1e5f;
+constexpr float kSleepAfter = 0.4f;
 
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -206,6 +207,10 @@ PhysicsWorld::PhysicsWorld() {
   // Fighters' joints and contacts settle in fewer passes than Bullet's ten;
   // the solver is the largest share of a fight's step.
   world_->getSolverInfo().m_numIterations = 7;
+  // A body slow for 0.4 s sleeps (Bullet waits 2 s): the dead and what they
+  // dropped stop costing steps soon after they come to rest. Any push, speed
+  // or contact of a moving body wakes it.
+  gDeactivationTime = kSleepAfter;
   matrixSeen_ = matrixGeneration;
 }
 

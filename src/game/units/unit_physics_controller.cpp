@@ -1,5 +1,6 @@
 #include "game/units/unit_physics_controller.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
@@ -37,6 +38,8 @@ void UnitPhysicsController::DisableWeaponPhysics() {
   weapon->transform().SetParent(nullptr, true);
   if (weaponTrail) StartCoroutine(WaitToDisableTrail());
   if (_weaponRb) _weaponRb->AddForce(engine::Vector3(0, 0, -20), engine::ForceMode::VelocityChange);
+  // Thrown past the camera it falls for ever: gone once long out of sight.
+  engine::Destroy(weapon.get(), kThrownWeaponLife);
 }
 
 engine::Routine UnitPhysicsController::WaitToDisableTrail() {

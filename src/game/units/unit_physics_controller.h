@@ -31,6 +31,8 @@ class UnitPhysicsController : public Template::Scripts::DI::InjectedMono {
   // The held weapon's body: it flies off on its own at a death.
   engine::Rigidbody* weaponBody() const { return _weaponRb.get(); }
   void DisableWeaponPhysics();
+  // Seconds a thrown weapon lasts.
+  static constexpr float kThrownWeaponLife = 3.0f;
   // A push of kickPower along +x, then the door swings open 0.1 s later.
   void KickDoor(float kickPower, engine::GameObject* door);
 

@@ -542,6 +542,75 @@ TEST_F(PhysicsTest, ConstraintMasksFreezeAxes) {
   }
 }
 
+// Limbs held to the z plane are solved on the plane's rows only; they must
+// swing as the same limbs left free in 3D do when nothing pushes them off it.
+TEST_F(PhysicsTest, HingesOfBodiesHeldToThePlaneSwingAsFreeOnes) {
+  struct Case {
+    const char* name;
+    bool spring, limits, motor, worldAnchored;
+  };
+  const Case cases[] = {
+      {"spring", true, false, false, false},
+      {"spring held by limits", true, true, false, false},
+      {"motor", false, false, true, false},
+      {"anchored to the world", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> angles[2];
+    float gap[2] = {0, 0};
+    for (int held = 0; held < 2; ++held) {
+      std::vector<HingeJoint*> hinges;
+      std::vector<Rigidbody*> arms;
+      Load([&](Scene&) {
+        GameObject* base = c.worldAnchored ? nullptr : Box("Base", {0, 2, 0}, Vector3(0.2f), true, true);
+        GameObject* prev = base;
+        for (int i = 0; i < 2; ++i) {
+          GameObject* arm = Box(Numbered("Arm", i), {0, 1.5f - 1.0f * i, 0}, Vector3(0.2f, 1, 0.2f), true);
+          auto* rb = arm->GetComponent<Rigidbody>();
+          rb->constraints(held ? kFreezePositionZ | kFreezeRotationX | kFreezeRotationY : kConstraintsNone);
+          auto* h = arm->AddComponent<HingeJoint>();
+          if (prev) h->connectedBody = prev->GetComponent<Rigidbody>();
+          h->anchor = {0, 0.5f, 0};
+          h->axis = {0, 0, 1};
+          h->useSpring = c.spring;
+          h->spring({40, 1, i == 0 ? 30.0f : -20.0f});
+          h->useLimits = c.limits;
+          h->limits({-15, 15});
+          h->useMotor = c.motor;
+          h->motor({i == 0 ? 90.0f : -45.0f, 30, false});
+          hinges.push_back(h);
+          arms.push_back(rb);
+          prev = arm;
+        }
+      });
+      Frames(2);
+      arms[1]->AddTorque({0, 0, 6}, ForceMode::VelocityChange);
+      for (int f = 0; f < 120; ++f) {
+        Frames(1);
+        if (f % 10 == 0)
+          for (HingeJoint* h : hinges) angles[held].push_back(h->angle());
+        // The lower arm's top stays on the upper arm's bottom.
+        gap[held] = std::max(gap[held], glm::distance(arms[0]->transform().TransformPoint({0, -0.5f, 0}),
+                                                      arms[1]->transform().TransformPoint({0, 0.5f, 0})));
+      }
+    }
+    ASSERT_EQ(angles[0].size(), angles[1].size());
+    std::string trace;
+    float worst = 0;
+    for (std::size_t i = 0; i < angles[0].size(); ++i) {
+      worst = std::max(worst, std::abs(angles[0][i] - angles[1][i]));
+      trace += " " + std::to_string(angles[0][i]) + "/" + std::to_string(angles[1][i]);
+    }
+    // The two forms order their rows differently: a few degrees apart in the
+    // frames after the push, together again once it has spread.
+    EXPECT_LT(worst, 5.0f) << "free/held angles:" << trace;
+    EXPECT_GT(std::abs(angles[1].back() - angles[1].front()) + std::abs(angles[1][1]), 1.0f) << "it never swung";
+    EXPECT_LT(gap[1], 0.03f) << "the held chain came apart";
+    EXPECT_LT(gap[0], 0.03f) << "the free chain came apart";
+  }
+}
+
 TEST_F(PhysicsTest, HingeSpringReturnsToItsTarget) {
   GameObject* arm = nullptr;
   HingeJoint* hinge = nullptr;
@@ -660,6 +729,37 @@ TEST_F(PhysicsTest, RagdollFallsWhenReleased) {
   // The joints still hold the parts together.
   EXPECT_LT(glm::distance(bodies[0]->position(), bodies[1]->position()), 1.0f);
   EXPECT_LT(glm::distance(bodies[1]->position(), bodies[2]->position()), 1.0f);
+}
+
+// What came to rest stops costing steps within half a second; what still
+// moves, however slowly it started, never sleeps.
+TEST_F(PhysicsTest, ABodyAtRestSleepsSoonAfterItStops) {
+  Rigidbody* box = nullptr;
+  Load([&](Scene&) {
+    box = Box("Box", {0, 1, 0}, Vector3(0.5f), true)->GetComponent<Rigidbody>();
+    Box("Ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+  });
+  float landedAt = -1, sleptAt = -1;
+  for (int f = 0; f < 180 && sleptAt < 0; ++f) {
+    Frames(1);
+    const float t = f * kFrame;
+    if (landedAt < 0 && box->position().y < 0.3f) landedAt = t;
+    if (box->IsSleeping()) sleptAt = t;
+    EXPECT_FALSE(sleptAt >= 0 && landedAt < 0) << "asleep in the air at " << t;
+  }
+  ASSERT_GE(landedAt, 0) << "never landed";
+  ASSERT_GE(sleptAt, 0) << "still awake 3 s after the drop";
+  EXPECT_LT(sleptAt - landedAt, 0.8f);
+  EXPECT_NEAR(box->position().y, 0.25f, 0.02f);
+  EXPECT_EQ(glm::length(box->velocity()), 0.0f);
+  // A box sliding to a stop stays awake while it slides.
+  box->velocity({2, 0, 0});
+  Frames(1);
+  EXPECT_FALSE(box->IsSleeping());
+  for (int f = 0; f < 30 && glm::length(box->velocity()) > 0.9f; ++f) {
+    Frames(1);
+    EXPECT_FALSE(box->IsSleeping()) << "asleep while sliding at " << glm::length(box->velocity());
+  }
 }
 
 TEST_F(PhysicsTest, ASleepingFigureStaysStillUntilAPushWakesItWhole) {
