@@ -135,6 +135,24 @@ Where Locate(const fs::path& root, const std::string& file, std::uintmax_t* size
   return Where::Regular;
 }
 
+// Reads into `into` until `room` bytes are in or the file ends, or once
+// `enough` are in (a regular file reads short only at its end); -1 on an error.
+ssize_t ReadUpTo(int fd, char* into, std::size_t room, std::size_t enough) {
+  std::size_t got = 0;
+  while (got < room) {
+    const ssize_t n = ::read(fd, into + got, room - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+      if (got == enough) break;
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      return -1;
+    }
+  }
+  return static_cast<ssize_t>(got);
+}
+
 // The whole file; false when it cannot be read.
 bool ReadText(const fs::path& full, std::string& text) {
   const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
@@ -143,20 +161,13 @@ bool ReadText(const fs::path& full, std::string& text) {
   text.clear();
   if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[16384];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      text.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ok = false;
-      break;
-    }
+  ssize_t n;
+  while ((n = ReadUpTo(fd, chunk, sizeof chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof chunk) break;
   }
   ::close(fd);
-  return ok;
+  return n >= 0;
 }
 
 // Whether the file holds exactly `text` (of a regular file `size` bytes long,
@@ -167,22 +178,9 @@ bool HoldsText(const fs::path& full, std::uintmax_t size, const std::string& tex
   if (fd < 0) return false;
   // One byte more than expected: a file that grew meanwhile reads longer.
   std::string buffer(text.size() + 1, '\0');
-  std::size_t got = 0;
-  bool ok = true;
-  while (got < buffer.size()) {
-    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-      if (got == text.size()) break;  // a regular file reads short only at its end
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ok = false;
-      break;
-    }
-  }
+  const ssize_t got = ReadUpTo(fd, buffer.data(), buffer.size(), text.size());
   ::close(fd);
-  return ok && got == text.size() && std::equal(text.begin(), text.end(), buffer.begin());
+  return got == static_cast<ssize_t>(text.size()) && std::equal(text.begin(), text.end(), buffer.begin());
 }
 
 std::string TopFolder(const std::string& file) {
