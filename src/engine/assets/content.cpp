@@ -95,6 +95,16 @@ enum class Where { Unsafe, Outside, Missing, Regular };
 Where Locate(const fs::path& root, const std::string& file, std::uintmax_t* size = nullptr,
              std::unordered_set<std::string>* plain = nullptr) {
   if (!IsSafeRelative(file)) return Where::Unsafe;
+  // A link on the way (or a step that cannot be looked at): the whole path
+  // resolved, and kept inside the folder.
+  auto resolved = [&] {
+    const fs::path full = root / file;
+    if (!ResolvesInside(root, full)) return Where::Outside;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) return Where::Missing;
+    if (size) *size = fs::file_size(full, ec);
+    return ec ? Where::Missing : Where::Regular;
+  };
   fs::path at = root;
   struct stat st {};
   bool exists = true;
@@ -109,24 +119,10 @@ Where Locate(const fs::path& root, const std::string& file, std::uintmax_t* size
     }
     if (::lstat(at.c_str(), &st) == 0) {
       if (!last && plain && S_ISDIR(st.st_mode)) plain->insert(folder);
-      if (S_ISLNK(st.st_mode)) {
-        const fs::path full = root / file;
-        if (!ResolvesInside(root, full)) return Where::Outside;
-        std::error_code ec;
-        if (!fs::is_regular_file(full, ec)) return Where::Missing;
-        if (size) *size = fs::file_size(full, ec);
-        return ec ? Where::Missing : Where::Regular;
-      }
+      if (S_ISLNK(st.st_mode)) return resolved();
       continue;
     }
-    if (errno != ENOENT && errno != ENOTDIR) {
-      const fs::path full = root / file;
-      if (!ResolvesInside(root, full)) return Where::Outside;
-      std::error_code ec;
-      if (!fs::is_regular_file(full, ec)) return Where::Missing;
-      if (size) *size = fs::file_size(full, ec);
-      return ec ? Where::Missing : Where::Regular;
-    }
+    if (errno != ENOENT && errno != ENOTDIR) return resolved();
     exists = false;
     break;
   }

@@ -409,7 +409,7 @@ void HingeJoint::Build(PhysicsWorld& w) {
   }
   builtAnchor_ = anchor;
   builtAxis_ = axis;
-    builtAuto_ = autoConfigureConnectedAnchor;
+  builtAuto_ = autoConfigureConnectedAnchor;
   appliedUseSpring_ = !useSpring;  // force the first apply
   Apply();
   w.dynamics().addConstraint(constraint_.get(), !enableCollision);
@@ -541,7 +541,7 @@ void HingeJoint::SetAutoConfigureConnectedAnchor(bool on) {
 
 float HingeJoint::angle() const {
   if (!constraint_) return 0;
-  constraint_->calculateTransforms();
+  constraint_->Read();
   return -glm::degrees(constraint_->getAngle(0));
 }
 

@@ -34,7 +34,6 @@ class btCollisionObject;
 class btRigidBody;
 class btCompoundShape;
 class btDefaultMotionState;
-class btGeneric6DofSpring2Constraint;
 
 namespace engine {
 

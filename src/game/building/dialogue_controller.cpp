@@ -14,20 +14,14 @@ namespace {
 bool Same(const engine::Quaternion& a, const engine::Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
-// Sets `t` upright in the world unless that would write what it holds: the
-// local rotation follows from the parent's world rotation alone, so with that
-// and the local one as last left, the write would change nothing. An unmoved
-// pose (same version) is told without refreshing the parents at all.
+// Sets `t` upright in the world. An unmoved pose (same version, same local
+// rotation) is upright already and is told without refreshing the parents;
+// otherwise the write, which leaves a rotation it would not change alone.
 void DialogueController::Upright(engine::Transform& t, UprightPose& last) {
   static const engine::Quaternion upright = engine::EulerToQuaternion(engine::Vector3(0, 0, 0));
-  const engine::Quaternion local = t.localRotation();
-  if (last.set && last.transform == &t && last.version == t.poseVersion() && Same(last.local, local)) return;
-  const engine::Transform* parent = t.parent();
-  const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion(1, 0, 0, 0);
-  if (!(last.set && last.hasParent == (parent != nullptr) && Same(last.parentRotation, parentRotation) &&
-        Same(last.local, local)))
-    t.rotation(upright);
-  last = {true, &t, t.poseVersion(), parent != nullptr, parentRotation, t.localRotation()};
+  if (last.transform == &t && last.version == t.poseVersion() && Same(last.local, t.localRotation())) return;
+  t.rotation(upright);
+  last = {&t, t.poseVersion(), t.localRotation()};
 }
 
 void DialogueController::Update() {

@@ -44,11 +44,8 @@ class DialogueController : public Template::Scripts::DI::InjectedMono {
   // What an upright write last saw and left, to leave out the writes that
   // would change nothing (most frames: the owner stands still).
   struct UprightPose {
-    bool set = false;
     const engine::Transform* transform = nullptr;
     std::uint64_t version = 0;
-    bool hasParent = false;
-    engine::Quaternion parentRotation{1, 0, 0, 0};
     engine::Quaternion local{1, 0, 0, 0};
   };
   static void Upright(engine::Transform& t, UprightPose& last);
